@@ -1,0 +1,132 @@
+// What the transition sheets share: the sample month pages they carry over, and the sheet
+// itself: one transition per row, its frames at a quarter, half and three quarters of the
+// way, each reached as a swipe reaches it (by small steps from 0) and drawn with the
+// transition lying in a host view that has the calendar's background, which shows wherever
+// the pages move or turn away.
+
+#include "Demo.h"
+
+#include "platform/graphics/ImageContext.h"
+#include "platform/graphics/SystemColors.h"
+
+#include <string>
+
+namespace olm::demo {
+
+using namespace gfx;
+
+TextAttributes textAttributes(FontRef font, Color color, TextAlignment alignment) {
+    return {std::move(font), color, ParagraphStyle{alignment, LineBreakMode::truncatingTail}};
+}
+
+ImageRef samplePage(const char* title, Color band, int firstWeekday, int days, double scale) {
+    const double width = kSamplePageSize.width, height = kSamplePageSize.height;
+    beginImageContext(kSamplePageSize, true, scale);
+    ImageRef image;
+    if (GraphicsContext* c = currentContext()) {
+        c->setFillColor(colors::white());
+        c->fillRect({0, 0, width, height});
+        c->setFillColor(band);
+        c->fillRect({0, 0, width, 40});
+        drawInRect(title, {0, 10, width, 22},
+                   textAttributes(Font::boldSystemFont(16), colors::white(), TextAlignment::center));
+        const double cell = width / 7;
+        const char* names[] = {"S", "M", "T", "W", "T", "F", "S"};
+        for (int i = 0; i < 7; ++i)
+            drawInRect(names[i], {i * cell, 46, cell, 14},
+                       textAttributes(Font::systemFont(10), colors::gray(), TextAlignment::center));
+        for (int day = 1; day <= days; ++day) {
+            const int slot = firstWeekday + day - 1;
+            const Rect r{(slot % 7) * cell, 64 + (slot / 7) * 28.0, cell, 28};
+            if (slot % 7 == 0 || slot % 7 == 6) {
+                c->setFillColor(band.withAlpha(0.15));
+                c->fillRect(r.insetBy(2, 2));
+            }
+            drawInRect(std::to_string(day), {r.minX(), r.minY() + 7, r.width(), 16},
+                       textAttributes(Font::systemFont(12), colors::black(), TextAlignment::center));
+        }
+        image = imageFromCurrentImageContext();
+    }
+    endImageContext();
+    return image;
+}
+
+namespace {
+constexpr double kGap = 16;
+constexpr double kLabelWidth = 150;
+constexpr double kMargin = 20;
+constexpr double kHeaderHeight = 70;
+constexpr double kSheetScale = 2;
+constexpr double kProgresses[] = {0.25, 0.5, 0.75};
+
+// The transition at `progress`, reached by updates in steps of 0.05 from 0, drawn into `c` at
+// the origin over the calendar's background.
+void drawFrame(GraphicsContext& c, const TransitionSheetRow& row, double progress, const ImageRef& november,
+               const ImageRef& december) {
+    const Rect frame{{0, 0}, kSamplePageSize};
+    auto host = ui::View::make(frame);
+    host->setBackgroundColor(systemColorOr(systemColors::systemBackground(), colors::white()));
+    const std::shared_ptr<XQViewTransition> transition = row.make(frame);
+    transition->setOrientation(row.orientation);
+    host->addSubview(transition);
+    host->layoutIfNeeded();
+    // Forward goes on to the next month, backward back to the previous one.
+    const bool forward = row.direction == XQViewTransitionDirectionForward;
+    transition->beginTransitionFrom(forward ? november : december, forward ? december : november, row.direction);
+    for (int step = 0; step * 0.05 < progress - 1e-9; ++step)
+        transition->updateTransition(step * 0.05);
+    transition->updateTransition(progress);
+    c.saveGState();
+    c.clipToRect(frame);
+    host->layer()->renderInContext(c);
+    c.restoreGState();
+}
+} // namespace
+
+std::vector<std::string> renderTransitionSheet(const std::string& path, const std::string& title,
+                                               const std::vector<TransitionSheetRow>& rows) {
+    const ImageRef november = samplePage("November 2026", Color::rgba(0.20, 0.45, 0.85), 0, 30, kSheetScale);
+    const ImageRef december = samplePage("December 2026", Color::rgba(0.90, 0.45, 0.15), 2, 31, kSheetScale);
+    const double pageWidth = kSamplePageSize.width, pageHeight = kSamplePageSize.height;
+    const double width = kMargin * 2 + kLabelWidth + 3 * pageWidth + 2 * kGap;
+    const double rowHeight = pageHeight + kGap + 8;
+    const double height = kHeaderHeight + static_cast<double>(rows.size()) * rowHeight + kMargin;
+    beginImageContext({width, height}, true, kSheetScale);
+    GraphicsContext* c = currentContext();
+    if (!c) {
+        endImageContext();
+        return {};
+    }
+    c->setFillColor(systemColors::secondarySystemBackground());
+    c->fillRect({0, 0, width, height});
+    drawAtPoint(title, {kMargin, 16}, textAttributes(Font::boldSystemFont(17), systemColors::label()));
+    for (int column = 0; column < 3; ++column) {
+        const double x = kMargin + kLabelWidth + column * (pageWidth + kGap);
+        drawInRect("progress " + std::to_string(kProgresses[column]).substr(0, 4), {x, 46, pageWidth, 16},
+                   textAttributes(Font::systemFont(12), systemColors::secondaryLabel(), TextAlignment::center));
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TransitionSheetRow& row = rows[i];
+        const double y = kHeaderHeight + static_cast<double>(i) * rowHeight;
+        drawAtPoint(row.label, {kMargin, y + pageHeight / 2 - 20},
+                    textAttributes(Font::boldSystemFont(15), systemColors::label()));
+        drawAtPoint(row.detail, {kMargin, y + pageHeight / 2},
+                    textAttributes(Font::systemFont(11), systemColors::secondaryLabel()));
+        for (int column = 0; column < 3; ++column) {
+            const double x = kMargin + kLabelWidth + column * (pageWidth + kGap);
+            c->saveGState();
+            c->translateCTM(x, y);
+            drawFrame(*c, row, kProgresses[column], november, december);
+            c->restoreGState();
+            c->setStrokeColor(systemColors::separator());
+            c->setLineWidth(1);
+            c->strokeRect(Rect{x, y, pageWidth, pageHeight}.insetBy(-0.5, -0.5));
+        }
+    }
+    const ImageRef image = imageFromCurrentImageContext();
+    endImageContext();
+    if (!image || !image->writePNG(path)) return {};
+    return {path};
+}
+
+} // namespace olm::demo
