@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 packages=(
-    cmake ninja-build g++ pkg-config make
+    cmake ninja-build g++ pkg-config make ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     libicu-dev libcairo2-dev libpango1.0-dev libpixman-1-dev
     fonts-dejavu-core fonts-liberation2 fonts-ipafont-gothic
