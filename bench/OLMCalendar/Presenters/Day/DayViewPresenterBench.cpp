@@ -106,7 +106,7 @@ void BM_DaySwitchFrames(benchmark::State& state) {
             bench::compositeFrame(*driver);
             return start;
         },
-        {.median = true, .marked = "start_ms"});
+        {.marked = "start_ms"});
     state.counters["steps"] = static_cast<double>(steps);
 }
 BENCHMARK(BM_DaySwitchFrames)->Arg(0)->Arg(1)->ArgName("avx2")->Unit(benchmark::kMillisecond)->Iterations(240);

@@ -18,7 +18,8 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
 
-#include "../../../../../PixelKernelCap.h"
+#include "bench/FrameTiming.h"
+#include "bench/PixelKernelCap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -159,11 +160,11 @@ void BM_AttachDayFrame(benchmark::State& state) {
         area.frame();
     }
     int i = 1;
-    for (auto _ : state) {
+    bench::timeFrames(state, [&] {
         const int k = i++ % 2;
         area.view->attachWithEvents(events[k], days[k], area.calendar);
         benchmark::DoNotOptimize(area.frame());
-    }
+    });
 }
 BENCHMARK(BM_AttachDayFrame)->Arg(0)->Arg(1)->ArgName("avx2")->Unit(benchmark::kMillisecond);
 
@@ -176,10 +177,10 @@ void BM_TimeLineScrollFrame(benchmark::State& state) {
     area.driver->runUntilIdle();
     area.frame();
     int i = 0;
-    for (auto _ : state) {
+    bench::timeFrames(state, [&] {
         area.view->setContentOffset({0, 720.0 + 4 * (i++ % 2)});
         benchmark::DoNotOptimize(area.frame());
-    }
+    });
 }
 BENCHMARK(BM_TimeLineScrollFrame)->Arg(0)->Arg(1)->ArgName("avx2")->Unit(benchmark::kMillisecond);
 
@@ -194,10 +195,10 @@ void BM_ZoomStepFrame(benchmark::State& state) {
     area.view->setZoom(1.05, {0, 730});
     area.frame();
     int i = 1;
-    for (auto _ : state) {
+    bench::timeFrames(state, [&] {
         area.view->setZoom(i++ % 2 ? 1.0 : 1.05, {0, 730});
         benchmark::DoNotOptimize(area.frame());
-    }
+    });
     const ui::CompositorStatistics& stats = area.driver->window()->compositor().statistics();
     state.counters["drawn"] = static_cast<double>(stats.layersDrawn);
     state.counters["damaged"] = stats.damagedPixels;
