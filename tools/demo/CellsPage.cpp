@@ -79,18 +79,17 @@ std::shared_ptr<XQTheme> pageTheme() {
     return theme;
 }
 
-// Answers each day's events from a table; the delegate draws events with shapes of its own.
+// Answers each day's events from a table; as the delegate it draws the events titled "square"
+// and "diamond" with those shapes (a cell asks when it draws, so the answer must hold until then).
 class PageData : public XQCalendarDataSource, public XQCalendarDelegate {
 public:
     std::map<long, XQCalendarEvents> byDay; // by day of December
-    bool customShapes = false;
 
     std::optional<XQCalendarEvents> calendarEventsForDate(XQCalendar& calendar, const fnd::Date& date) override {
         if (calendar.calendar()->component(fnd::CalendarUnitMonth, date) != 12) return XQCalendarEvents{};
         return byDay[calendar.calendar()->component(fnd::CalendarUnitDay, date)];
     }
     std::optional<std::shared_ptr<XQShape>> calendarShapeForEvent(XQCalendar&, const XQCalendarEventRef& e) override {
-        if (!customShapes) return std::nullopt;
         if (e->title() == "square") return XQPredefinedShape::shapeWithType(XQPredefinedShapeTypeRectangle, {6, 6});
         if (e->title() == "diamond") return XQPredefinedShape::shapeWithType(XQPredefinedShapeTypeDiamond, {8, 8});
         return std::nullopt;
@@ -238,9 +237,9 @@ std::vector<std::string> renderCellsSheet(const std::string& outDir) {
                    s.setMaxEventsCount(4);
                }), kDay);
     sheet.item("maximum 2 of 5", dayCell(shapes, december(1), [](auto& s) { s.setMaxEventsCount(2); }), kDay);
-    data->customShapes = true;
-    sheet.item("delegate shapes", dayCell(shapes, december(4)), kDay);
-    data->customShapes = false;
+    // The delegate's shapes are drawn at their own sizes on the grid of the 4-point dots:
+    // wider spacing keeps them apart.
+    sheet.item("delegate shapes", dayCell(shapes, december(4), [](auto& s) { s.setEventSpacing(6); }), kDay);
 
     // --- Events as text.
     sheet.heading("Events as text");

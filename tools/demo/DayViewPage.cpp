@@ -128,7 +128,7 @@ std::vector<std::string> renderDayViews(const std::string& outDir) {
     for (Appearance appearance : {Appearance::light, Appearance::dark}) {
         const bool dark = appearance == Appearance::dark;
         keep(calendarPicture(outDir + (dark ? "/day-view-dark.png" : "/day-view-light.png"),
-                             std::string("Day view: all-day strip, overlapping events from 7:00") + (dark ? " (dark)" : ""),
+                             std::string("Day view: all-day strip, overlaps from 7:00") + (dark ? " (dark)" : ""),
                              appearance, [&](XQCalendar& calendar) { showDay(calendar, events, 1); }));
     }
     keep(zoomedPicture(outDir + "/day-view-zoomed.png", events));

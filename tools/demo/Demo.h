@@ -59,6 +59,12 @@ std::vector<std::string> renderTransitionSheet(const std::string& path, const st
                                                const std::string& liveTitle = {},
                                                const std::vector<LiveFrame>& live = {});
 
+// Notes a caption of `width` points that runs past the `room` its picture gives it: the
+// demo then names it and fails, so that no picture goes out with its caption cut.
+void checkCaptionFits(const std::string& path, const std::string& caption, double width, double room);
+// Whether every caption checked so far fitted.
+bool allCaptionsFit();
+
 // The height of the caption band above the calendar pictures.
 inline constexpr double kCaption = 44;
 

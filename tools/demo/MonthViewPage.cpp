@@ -38,14 +38,16 @@ fnd::Date at(long year, long month, long day, long hour, long minute) {
 std::string captionedPicture(const std::string& path, const std::string& caption, const std::vector<ImageRef>& shots,
                              Size size) {
     constexpr double gap = 12;
+    constexpr double inset = 12;
     const double n = static_cast<double>(shots.size());
     const Size sheet{n * size.width + (n - 1) * gap, size.height + kCaption};
+    const TextAttributes attributes{Font::boldSystemFont(15), systemColors::label(), ParagraphStyle{}};
+    checkCaptionFits(path, caption, sizeWithAttributes(caption, attributes).width, sheet.width - 2 * inset);
     beginImageContext(sheet, true, screenScale());
     if (GraphicsContext* c = currentContext()) {
         c->setFillColor(systemColors::secondarySystemBackground());
         c->fillRect({{0, 0}, sheet});
-        drawAtPoint(caption, {12, 13},
-                    TextAttributes{Font::boldSystemFont(15), systemColors::label(), ParagraphStyle{}});
+        drawAtPoint(caption, {inset, 13}, attributes);
         for (std::size_t i = 0; i < shots.size(); ++i)
             if (shots[i])
                 c->drawImage(shots[i], {static_cast<double>(i) * (size.width + gap), kCaption, size.width, size.height});
@@ -86,10 +88,16 @@ public:
         const Color palette[] = {systemColors::systemRed(), systemColors::systemGreen(), systemColors::systemBlue(),
                                  systemColors::systemOrange(), systemColors::systemPurple()};
         if (day >= 7 && day <= 9) events.push_back(make(date, "Conference", palette[4], true));
-        const long count = (day * 7) % 4;
+        // One busy day in December, more than a cell of text holds.
+        const bool busy = month == 12 && day == 10;
+        const long count = busy ? 7 : (day * 7) % 4;
         const char* titles[] = {"Standup", "Lunch with Ana", "Design review", "Gym"};
-        for (long i = 0; i < count; ++i)
-            events.push_back(make(date, titles[(day + i) % 4], palette[(day + i) % 4], false, 9 + 2 * i));
+        const char* busyTitles[] = {"Standup", "Dentist", "Design review", "Lunch with Ana", "Call with Berlin",
+                                    "Gym", "Book club"};
+        for (long i = 0; i < count; ++i) {
+            const char* title = busy ? busyTitles[i] : titles[(day + i) % 4];
+            events.push_back(make(date, title, palette[(day + i) % 4], false, busy ? 8 + i : 9 + 2 * i));
+        }
         return events;
     }
 
@@ -107,8 +115,22 @@ private:
     }
 };
 
+// Events as lines of text, as an application sets them up on its theme: the day number at the
+// top, the events below it, and a selected day marked by its background, since the theme's
+// selection circle would sit behind the events in the middle of the cell.
 void showEventsAsText(XQCalendar& calendar) {
-    calendar.theme()->addStyleGroupWithClass(XQCalendarDayCell::staticClass(), {{"displayEventsAsText", true}});
+    const auto& theme = calendar.theme();
+    const rt::Class& day = XQCalendarDayCell::staticClass();
+    const XQCalendarCellAlignment topCentre = XQCalendarCellAlignmentTop | XQCalendarCellAlignmentHorizontalCenter;
+    theme->addStyleGroupWithClass(day, {{"displayEventsAsText", true},
+                                        {"textAlignment", topCentre},
+                                        {"textInsets", EdgeInsets{4, 0, 0, 0}},
+                                        {"eventInsets", EdgeInsets{30, 2, 4, 2}},
+                                        {"eventSpacing", 1}});
+    theme->addStyleGroupWithClassState(day, XQCalendarDayCellStateSelected,
+                                       {{"shape", rt::Value::null()},
+                                        {"textColor", systemColors::label()},
+                                        {"backgroundColor", systemColors::systemGray5()}});
     calendar.update(true);
 }
 
@@ -158,7 +180,7 @@ std::vector<std::string> renderMonthViews(const std::string& outDir) {
         const bool dark = appearance == Appearance::dark;
         const std::string suffix = dark ? "-dark" : "";
         const std::string note = dark ? " (dark)" : "";
-        keep(calendarPicture(outDir + "/month" + suffix + ".png", "Month view: events as shapes, today, a selection" + note,
+        keep(calendarPicture(outDir + "/month" + suffix + ".png", "Month view: event dots, today, a selection" + note,
                      appearance, [&](XQCalendar& calendar) {
                          withEvents(calendar);
                          calendar.setSelectedDate(at(2026, 12, 22));
@@ -166,6 +188,7 @@ std::vector<std::string> renderMonthViews(const std::string& outDir) {
         keep(calendarPicture(outDir + "/month-text" + suffix + ".png", "Events as text: all-day bars, \"more\" lines" + note,
                      appearance, [&](XQCalendar& calendar) {
                          withEvents(calendar);
+                         calendar.setSelectedDate(at(2026, 12, 22));
                          showEventsAsText(calendar);
                      }));
         keep(calendarPicture(outDir + "/month-ipad" + suffix + ".png", "iPad theme, 1024 x 1366" + note, appearance,
@@ -196,17 +219,23 @@ std::vector<std::string> renderMonthViews(const std::string& outDir) {
                      }));
     }
 
-    const auto inlineList = [&](XQCalendar& calendar, const fnd::Date& date) {
-        withEvents(calendar);
-        auto& month = monthOf(calendar);
-        month.setInlineEventsViewMode(XQCalendarInlineEventsViewModeInline);
-        calendar.layoutIfNeeded();
-        if (auto cell = month.cellForDate(date)) month.showInlineEventsForCell(*cell, false);
+    // The list opens as a user opens it: a tap on the day, which selects it too.
+    const auto inlineList = [&](const fnd::Date& date) {
+        return liveFrame(
+            [&](XQCalendar& calendar) {
+                withEvents(calendar);
+                monthOf(calendar).setInlineEventsViewMode(XQCalendarInlineEventsViewModeInline);
+            },
+            [&](ui::TestDriver& driver, XQCalendar& calendar) {
+                if (auto cell = monthOf(calendar).cellForDate(date)) driver.tap(*cell);
+                driver.runUntilIdle();
+            });
     };
-    keep(calendarPicture(outDir + "/month-inline.png", "Inline list under a middle row", Appearance::light,
-                 [&](XQCalendar& calendar) { inlineList(calendar, at(2026, 12, 17)); }));
-    keep(calendarPicture(outDir + "/month-inline-last-row.png", "Inline list under the last row, grid shifted up",
-                 Appearance::light, [&](XQCalendar& calendar) { inlineList(calendar, at(2027, 1, 5)); }));
+    keep(olm::demo::captionedPicture(outDir + "/month-inline.png", "Inline list under a middle row: the 17th tapped",
+                                     {inlineList(at(2026, 12, 17))}, {390, 844}));
+    keep(olm::demo::captionedPicture(outDir + "/month-inline-last-row.png",
+                                     "Inline list under the last row, grid shifted up", {inlineList(at(2027, 1, 5))},
+                                     {390, 844}));
 
     keep(calendarPicture(outDir + "/week.png", "Week view: a week spanning two months", Appearance::light,
                  [&](XQCalendar& calendar) {

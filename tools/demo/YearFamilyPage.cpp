@@ -18,8 +18,11 @@ using olm::demo::at;
 
 constexpr Size kPhone{390, 844};
 
+// A new theme shows at the next refresh, so an application refreshes after setting one.
 void useTheme(XQCalendar& calendar, bool iPad) {
-    if (iPad) calendar.setTheme(XQCalendarIPadTheme::make());
+    if (!iPad) return;
+    calendar.setTheme(XQCalendarIPadTheme::make());
+    calendar.update(true);
 }
 
 // The float from the month view to the month names, stopped half-way, in a window of the
@@ -50,9 +53,13 @@ std::vector<std::string> renderYearFamily(const std::string& outDir) {
     };
     for (bool iPad : {false, true}) {
         const std::string suffix = iPad ? "-ipad" : "";
-        const std::string note = iPad ? " (iPad theme)" : "";
+        // The iPad pictures say so first, in the room their longer captions would take.
+        const auto caption = [iPad](const char* plain, const char* iPadCaption) {
+            return std::string(iPad ? iPadCaption : plain);
+        };
         keep(olm::demo::calendarPicture(
-            outDir + "/month-names" + suffix + ".png", "Month names: June selected, Mar to Oct in range" + note,
+            outDir + "/month-names" + suffix + ".png",
+            caption("Month names: June selected, Mar–Oct allowed", "iPad theme: month names, Mar–Oct allowed"),
             Appearance::light, [&](XQCalendar& calendar) {
                 useTheme(calendar, iPad);
                 calendar.setMinDate(at(2026, 3, 1));
@@ -62,7 +69,8 @@ std::vector<std::string> renderYearFamily(const std::string& outDir) {
                 calendar.setViewMode(XQCalendarViewModeMonthNames);
             }));
         keep(olm::demo::calendarPicture(
-            outDir + "/year-numbers" + suffix + ".png", "Year numbers: 2026 selected, 2025 to 2027 in range" + note,
+            outDir + "/year-numbers" + suffix + ".png",
+            caption("Year numbers: 2026 selected, 2025–27 allowed", "iPad theme: year numbers, 2026 selected"),
             Appearance::light, [&](XQCalendar& calendar) {
                 useTheme(calendar, iPad);
                 calendar.setSelectedDate(at(2026, 6, 15));
@@ -70,7 +78,8 @@ std::vector<std::string> renderYearFamily(const std::string& outDir) {
                 calendar.setViewMode(XQCalendarViewModeYearNumbers);
             }));
         keep(olm::demo::calendarPicture(
-            outDir + "/flow" + suffix + ".png", "Flow view mid-scroll, the 22nd selected" + note,
+            outDir + "/flow" + suffix + ".png",
+            caption("Flow view: mid-scroll, the 22nd selected", "iPad theme: flow view, the 22nd selected"),
             Appearance::light, [&](XQCalendar& calendar) {
                 useTheme(calendar, iPad);
                 calendar.setSelectedDate(at(2026, 12, 22));
@@ -83,7 +92,9 @@ std::vector<std::string> renderYearFamily(const std::string& outDir) {
                 flow.collectionView()->setContentOffset({0, december - 0.45 * kPhone.height});
             }));
         keep(pinchPicture(outDir + "/pinch-month-names" + suffix + ".png",
-                          "Pinch: half-way to the month names" + note, iPad));
+                          caption("Pinch: half-way to the month names",
+                                  "iPad theme: pinch half-way to the month names"),
+                          iPad));
     }
     fnd::Clock::setFixedNow(std::nullopt);
     setScreenScale(savedScale);

@@ -14,6 +14,19 @@ std::map<std::string, Page>& pages() {
 
 PageRegistration::PageRegistration(std::string name, Page page) { pages().emplace(std::move(name), std::move(page)); }
 
+namespace {
+bool captionsFit = true;
+} // namespace
+
+void checkCaptionFits(const std::string& path, const std::string& caption, double width, double room) {
+    if (width <= room) return;
+    captionsFit = false;
+    std::fprintf(stderr, "olm_demo: %s: the caption \"%s\" is %.0f points wide, its band holds %.0f\n", path.c_str(),
+                 caption.c_str(), width, room);
+}
+
+bool allCaptionsFit() { return captionsFit; }
+
 } // namespace olm::demo
 
 int main(int argc, char** argv) {
@@ -30,5 +43,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "olm_demo: no page rendered\n");
         return 1;
     }
-    return 0;
+    return olm::demo::allCaptionsFit() ? 0 : 1;
 }
