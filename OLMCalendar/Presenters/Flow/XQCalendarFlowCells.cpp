@@ -2,6 +2,8 @@
 
 #include "OLMCalendar/Presenters/PresenterHelpers.h"
 #include "OLMCalendar/XQCalendar.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewFlowLayout.h"
 
 OLM_DEFINE_CLASS(XQCalendarFlowDayCell, ui::CollectionViewCell)
 OLM_DEFINE_CLASS(XQCalendarFlowDayNameCell, ui::CollectionViewCell)
@@ -28,6 +30,26 @@ void ensureView(std::shared_ptr<Cell>& shown, ui::View& container, XQCalendar* c
     replaceView(shown, view ? view : Cell::make(), container);
 }
 
+// The frame of a wrapped cell: the wrapper's content, reaching on to the next item of its row.
+// A row of whole-point columns seldom fills the width exactly, and the flow layout spreads its
+// items apart to fill it; the cells' lines would then stop short of each other at every column.
+// The layout's own spacing (the presenter's overlap) is where neighbours are meant to meet.
+gfx::Rect spanningFrame(const ui::CollectionViewCell& wrapper) {
+    gfx::Rect frame = wrapper.contentView()->bounds();
+    auto* collection = dynamic_cast<ui::CollectionView*>(wrapper.superview());
+    const auto& own = wrapper.layoutAttributes();
+    if (!collection || !own) return frame;
+    const auto* layout = dynamic_cast<const ui::CollectionViewFlowLayout*>(collection->collectionViewLayout().get());
+    const fnd::IndexPath& path = own->indexPath();
+    const auto next =
+        collection->layoutAttributesForItemAtIndexPath(fnd::IndexPath::forItem(path.item() + 1, path.section()));
+    // The last item of a row has no neighbour to meet.
+    if (!layout || !next || next->frame().minY() != own->frame().minY()) return frame;
+    const double spread = next->frame().minX() - own->frame().maxX() - layout->minimumInteritemSpacing();
+    if (spread > 0) frame.size.width += spread;
+    return frame;
+}
+
 } // namespace
 
 void XQCalendarFlowDayCell::init(const gfx::Rect& frame) {
@@ -44,9 +66,15 @@ void XQCalendarFlowDayCell::attachWithCalendar(XQCalendar* calendar, const fnd::
     _view->attachWithCalendar(calendar, date);
 }
 
+void XQCalendarFlowDayCell::applyLayoutAttributes(const ui::CollectionViewLayoutAttributesRef& attributes) {
+    ui::CollectionViewCell::applyLayoutAttributes(attributes);
+    // A move to another column (same size) changes how far the cell reaches.
+    setNeedsLayout();
+}
+
 void XQCalendarFlowDayCell::layoutSubviews() {
     ui::CollectionViewCell::layoutSubviews();
-    if (_view) _view->setFrame(contentView()->bounds());
+    if (_view) _view->setFrame(spanningFrame(*this));
 }
 
 void XQCalendarFlowDayNameCell::setView(std::shared_ptr<XQCalendarDayNameCell> view) {
@@ -58,9 +86,15 @@ void XQCalendarFlowDayNameCell::attachWithCalendar(XQCalendar* calendar, long of
     _view->attachWithCalendar(calendar, offset);
 }
 
+void XQCalendarFlowDayNameCell::applyLayoutAttributes(const ui::CollectionViewLayoutAttributesRef& attributes) {
+    ui::CollectionViewCell::applyLayoutAttributes(attributes);
+    setNeedsLayout();
+}
+
 void XQCalendarFlowDayNameCell::layoutSubviews() {
     ui::CollectionViewCell::layoutSubviews();
-    if (_view) _view->setFrame(contentView()->bounds());
+    // Spanning as the days below do, so that each name stays centred over its column.
+    if (_view) _view->setFrame(spanningFrame(*this));
 }
 
 void XQCalendarFlowMonthTitleView::setView(std::shared_ptr<XQCalendarTitleCell> view) {

@@ -22,6 +22,9 @@ public:
     // Replaces the shown cell (nullptr: a new one at the next attach).
     void setView(std::shared_ptr<XQCalendarDayCell> view);
     void attachWithCalendar(XQCalendar* calendar, const fnd::Date& date);
+    void applyLayoutAttributes(const ui::CollectionViewLayoutAttributesRef& attributes) override;
+    // The day fills the cell and reaches on to the next day of its row, where the layout set
+    // the two apart, so that the row's lines run through.
     void layoutSubviews() override;
 
 protected:
@@ -44,6 +47,7 @@ public:
     void setView(std::shared_ptr<XQCalendarDayNameCell> view);
     // `offset` is the column, counted from the week's first day.
     void attachWithCalendar(XQCalendar* calendar, long offset);
+    void applyLayoutAttributes(const ui::CollectionViewLayoutAttributesRef& attributes) override;
     void layoutSubviews() override;
 
 protected:

@@ -159,6 +159,26 @@ TEST_F(FlowTest, HeadersNameTheCalendarYear) {
     EXPECT_EQ(header->view()->label()->text(), "Januar 2027");
 }
 
+TEST_F(FlowTest, RowLinesRunThroughTheColumnBoundaries) {
+    // 320 points hold seven 45-point columns, which the layout sets 5/6 of a point apart.
+    auto& presenter = flow();
+    auto& collection = *presenter.collectionView();
+    const long section = static_cast<long>(collection.contentOffset().y / presenter.sectionHeight());
+    driver->render();
+    // The line between the second and third week rows, half a point high.
+    const auto cellAt = [&](long column) {
+        const auto cell = collection.cellForItemAtIndexPath(fnd::IndexPath::forItem(7 + 2 * 7 + column, section));
+        return cell ? cell->convertRectToView(cell->bounds(), driver->window().get()) : gfx::Rect{};
+    };
+    const double y = cellAt(0).minY() + 0.25;
+    const gfx::RGBA line = driver->pixel({20, y});
+    ASSERT_NE(line, (gfx::RGBA{1, 1, 1, 1}));
+    for (long column = 0; column < 6; ++column) {
+        const double boundary = (cellAt(column).maxX() + cellAt(column + 1).minX()) / 2;
+        EXPECT_EQ(driver->pixel({boundary, y}), line) << "after column " << column;
+    }
+}
+
 TEST_F(FlowTest, NoBoundsGiveNoSections) {
     auto& presenter = flow();
     calendar->setMinDate(std::nullopt);
