@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build demo test bench sanitize fuzz clean
+.PHONY: deps configure build demo readme-images test bench sanitize fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -19,6 +19,11 @@ build: configure
 
 demo: build
 	@$(BUILD)/tools/olm_demo out
+
+# The README's pictures: renders the demo into out/, then writes a few of its pictures at 1x
+# into docs/images/ (committed, so refresh them with the code they show).
+readme-images: build
+	@$(BUILD)/tools/olm_demo out --readme docs/images
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

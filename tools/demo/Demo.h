@@ -65,6 +65,10 @@ void checkCaptionFits(const std::string& path, const std::string& caption, doubl
 // Whether every caption checked so far fitted.
 bool allCaptionsFit();
 
+// Writes the README's pictures into `readmeDir` at 1x, from those the pages wrote into
+// `outDir`. False (with a message) when one is missing or too large.
+bool writeReadmeImages(const std::string& outDir, const std::string& readmeDir);
+
 // The height of the caption band above the calendar pictures.
 inline constexpr double kCaption = 44;
 

@@ -29,8 +29,18 @@ bool allCaptionsFit() { return captionsFit; }
 
 } // namespace olm::demo
 
+// olm_demo [OUT] [--readme DIR]: renders every page into OUT ("out"), then, with --readme, the
+// README's pictures from them into DIR.
 int main(int argc, char** argv) {
-    const std::string outDir = argc > 1 ? argv[1] : "out";
+    std::string outDir = "out";
+    std::string readmeDir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--readme" && i + 1 < argc)
+            readmeDir = argv[++i];
+        else
+            outDir = arg;
+    }
     std::filesystem::create_directories(outDir);
     int written = 0;
     for (const auto& [name, page] : olm::demo::pages()) {
@@ -43,5 +53,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "olm_demo: no page rendered\n");
         return 1;
     }
-    return olm::demo::allCaptionsFit() ? 0 : 1;
+    const bool readmeWritten = readmeDir.empty() || olm::demo::writeReadmeImages(outDir, readmeDir);
+    return olm::demo::allCaptionsFit() && readmeWritten ? 0 : 1;
 }
