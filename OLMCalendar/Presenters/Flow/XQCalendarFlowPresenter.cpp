@@ -115,6 +115,11 @@ void XQCalendarFlowPresenter::update(bool force) {
     (void)force;
     // Also without bounds: the sections then go (none are left to show).
     _content->reloadData();
+    // New bounds renumber the sections under the offset: the displayed month comes back on
+    // screen (a finger or a flick under way keeps its own course).
+    XQCalendar* calendar = owner();
+    if (calendar && !_content->isDragging() && !_content->isDecelerating())
+        _content->setContentOffset({0, offsetForDate(clampedToBounds(calendar->displayedDate()))}, false);
 }
 
 void XQCalendarFlowPresenter::updateState(const std::optional<fnd::Date>& date) {
@@ -124,25 +129,23 @@ void XQCalendarFlowPresenter::updateState(const std::optional<fnd::Date>& date) 
 
 bool XQCalendarFlowPresenter::navigateForward(bool animated) {
     (void)animated;
-    XQCalendar* calendar = owner();
-    if (!calendar) return false;
-    const auto next = calendar->calendar()->dateByAddingUnit(fnd::CalendarUnitMonth, 1, calendar->displayedDate());
-    if (!next) return false;
-    const fnd::Date date = presenters::stepWithinBounds(*calendar, *next, true);
-    if (!calendar->isValidDate(date)) return false;
-    navigateToDate(date, true);
-    return true;
+    return navigateByMonths(1);
 }
 
 bool XQCalendarFlowPresenter::navigateBack(bool animated) {
     (void)animated;
+    return navigateByMonths(-1);
+}
+
+bool XQCalendarFlowPresenter::navigateByMonths(long months) {
     XQCalendar* calendar = owner();
     if (!calendar) return false;
-    const auto previous =
-        calendar->calendar()->dateByAddingUnit(fnd::CalendarUnitMonth, -1, calendar->displayedDate());
-    if (!previous) return false;
-    const fnd::Date date = presenters::stepWithinBounds(*calendar, *previous, false);
-    if (!calendar->isValidDate(date)) return false;
+    const fnd::Date displayed = calendar->displayedDate();
+    const auto step = calendar->calendar()->dateByAddingUnit(fnd::CalendarUnitMonth, months, displayed);
+    if (!step) return false;
+    const fnd::Date date = presenters::stepWithinBounds(*calendar, *step, months > 0);
+    // Brought back to a bound in the month shown, the step would scroll nowhere.
+    if (!calendar->isValidDate(date) || calendar->isDate(date, displayed, XQCalendar::monthUnits)) return false;
     navigateToDate(date, true);
     return true;
 }

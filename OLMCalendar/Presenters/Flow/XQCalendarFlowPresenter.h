@@ -11,8 +11,9 @@
 // a point. Only the cells on screen exist; the collection keeps nothing per item elsewhere.
 //
 // Reports. A drag that comes to rest reports calendarDidNavigateToDate once, with or without
-// deceleration. Every update, state update and layout pass reloads; a layout pass also
-// scrolls back to the displayed month and reports it. Flicks and navigation stay within the
+// deceleration. Every update, state update and layout pass reloads; an update also scrolls
+// back to the displayed month (new bounds renumber the sections), silently; a layout pass
+// does so and reports it. Flicks and navigation stay within the
 // sections and minDate...maxDate.
 
 #include "OLMCalendar/Presenters/XQCalendarPresenter.h"
@@ -59,7 +60,8 @@ public:
     // --- The presenter contract.
     void update(bool force) override;
     void updateState(const std::optional<fnd::Date>& date) override;
-    // A month on or back, always animated; false past the bounds.
+    // A month on or back, always animated; false past the bounds and when the bound the step
+    // is brought back to lies in the displayed month.
     bool navigateForward(bool animated) override;
     bool navigateBack(bool animated) override;
     // Scrolls to the date's month (the date clamped to minDate...maxDate), makes it the
@@ -103,6 +105,7 @@ private:
     std::optional<long> sectionOfDate(const fnd::Date& date) const;
     // The date clamped to minDate...maxDate.
     fnd::Date clampedToBounds(fnd::Date date) const;
+    bool navigateByMonths(long months);
     void tellDidNavigate(const fnd::Date& date);
 
     std::shared_ptr<ui::CollectionView> _content;

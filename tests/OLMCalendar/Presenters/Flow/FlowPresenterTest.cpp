@@ -149,6 +149,36 @@ TEST_F(FlowTest, NavigationStepsAMonthAndStaysWithinTheBounds) {
     EXPECT_EQ(entries("didNavigate"), (Log{"didNavigate 2025-01-01"}));
 }
 
+TEST_F(FlowTest, AStepBroughtBackToABoundInTheShownMonthDoesNotMove) {
+    calendar->setMinDate(day(2025, 1, 1));
+    calendar->setMaxDate(day(2027, 12, 31));
+    auto& presenter = flow();
+    for (const bool forward : {true, false}) {
+        const fnd::Date start = forward ? day(2027, 12, 12) : day(2025, 1, 20);
+        calendar->setDisplayedDate(start, false);
+        driver->runUntilIdle();
+        takeLog();
+        EXPECT_FALSE(forward ? presenter.navigateForward(true) : presenter.navigateBack(true)) << forward;
+        driver->runUntilIdle();
+        EXPECT_EQ(calendar->displayedDate(), start);
+        EXPECT_EQ(takeLog(), Log{}) << forward;
+    }
+}
+
+TEST_F(FlowTest, NewBoundsKeepTheDisplayedMonthOnScreenWithoutAReport) {
+    auto& presenter = flow();
+    showDate(day(2026, 3, 12));
+    presenter.setNeedsLayout();
+    driver->runUntilIdle();
+    takeLog();
+    calendar->setMinDate(day(2026, 1, 1)); // a year fewer sections before March
+    EXPECT_EQ(presenter.collectionView()->contentOffset().y, 2 * presenter.sectionHeight());
+    EXPECT_EQ(text(presenter.dateFromPoint(presenter.collectionView()->contentOffset())), "2026-03-01");
+    driver->runUntilIdle();
+    EXPECT_EQ(entries("didNavigate"), Log{});
+    EXPECT_EQ(text(calendar->displayedDate()), "2026-03-12");
+}
+
 TEST_F(FlowTest, HeadersNameTheCalendarYear) {
     calendar->setLocale(fnd::Locale("de_DE"));
     auto& presenter = flow();
