@@ -113,10 +113,16 @@ bool XQCalendarPresenterBase::navigateByStep(std::optional<fnd::Date> date, bool
     if (!calendar || !date || (_transitionOpen && !_ownStepAllowed)) return false;
 
     const fnd::Date displayed = calendar->displayedDate();
-    date = presenters::stepWithinBounds(*calendar, *date, forward);
-    if (!calendar->isValidDate(date) || *date == displayed || isDateInDisplayedPeriod(*date)) return false;
+    date = boundedStep(*date, forward);
+    if (!date || !calendar->isValidDate(date) || *date == displayed || isDateInDisplayedPeriod(*date)) return false;
     navigateToDate(*date, animated);
     return true;
+}
+
+std::optional<fnd::Date> XQCalendarPresenterBase::boundedStep(const fnd::Date& date, bool forward) {
+    XQCalendar* calendar = owner();
+    if (!calendar) return std::nullopt;
+    return presenters::stepWithinBounds(*calendar, date, forward);
 }
 
 void XQCalendarPresenterBase::navigateToDate(const fnd::Date& date, bool animated) {

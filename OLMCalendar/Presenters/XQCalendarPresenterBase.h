@@ -205,6 +205,9 @@ protected:
     // Then navigates when the date is valid, not the displayed one and not in the displayed
     // period; true when it did.
     bool navigateByStep(std::optional<fnd::Date> date, bool forward, bool animated);
+    // The step's date brought within the bounds as above (`presenters::stepWithinBounds`);
+    // nullopt when the step cannot move at all.
+    virtual std::optional<fnd::Date> boundedStep(const fnd::Date& date, bool forward);
     // Whether a date lies in the period shown (a step that lands there does not move); the base
     // has no period.
     virtual bool isDateInDisplayedPeriod(const fnd::Date& date);

@@ -139,13 +139,19 @@ void XQCalendarDayViewPresenter::updateData() {
                 number->attachWithCalendar(calendar, cal->component(fnd::CalendarUnitWeekOfYear, *first));
         }
     }
+    bindStrip(displayed);
+}
+
+void XQCalendarDayViewPresenter::bindStrip(const fnd::Date& date) {
+    XQCalendar* calendar = owner();
+    if (!calendar) return;
     // Every column, hidden weekends too: the day view is fed from the displayed day's cell,
     // which may be a hidden one.
     const auto cells = std::vector(_weekView->subviews());
     const long n = std::min(daysInWeek(), static_cast<long>(cells.size()) - 1);
     for (long i = 0; i < n; ++i) {
         auto* cell = dynamic_cast<XQCalendarDayCell*>(cells[static_cast<std::size_t>(i + 1)].get());
-        if (const auto date = dateForColumn(i); cell && date) cell->attachWithCalendar(calendar, *date);
+        if (const auto day = columnDate(date, i); cell && day) cell->attachWithCalendar(calendar, *day);
     }
 }
 
@@ -168,6 +174,12 @@ void XQCalendarDayViewPresenter::showDisplayedDayEvents() {
     XQCalendar* calendar = owner();
     if (!calendar) return;
     auto cell = cellForDate(_presentedDate);
+    if (!cell && _presentedDate) {
+        // The strip holds another week (or none): it moves to the presented day's week, as an
+        // update binds it, so that the day view never goes without its day.
+        bindStrip(*_presentedDate);
+        cell = cellForDate(_presentedDate);
+    }
     // The data source's list as it came: the cell cuts it for its own drawing.
     _dayView->attachWithEvents(cell ? cell->allEvents() : XQCalendarEvents{}, cell ? cell->date() : std::nullopt,
                                calendar->calendar());
@@ -185,19 +197,27 @@ void XQCalendarDayViewPresenter::dayCellEventsChanged(XQCalendarDayCell& cell) {
 
 std::optional<fnd::Date> XQCalendarDayViewPresenter::dateForColumn(long column) {
     XQCalendar* calendar = owner();
+    return calendar ? columnDate(calendar->displayedDate(), column) : std::nullopt;
+}
+
+std::optional<fnd::Date> XQCalendarDayViewPresenter::columnDate(const fnd::Date& date, long column) {
+    XQCalendar* calendar = owner();
     if (!calendar) return std::nullopt;
     const fnd::CalendarRef& cal = calendar->calendar();
-    const fnd::Date displayed = calendar->displayedDate();
-    const long w = cal->component(fnd::CalendarUnitWeekday, displayed);
+    const long w = cal->component(fnd::CalendarUnitWeekday, date);
     const long f = cal->firstWeekday();
     const long back = w < f ? daysInWeek() + w - f : w - f;
-    const auto day = calendar->dateWithoutTime(displayed);
+    const auto day = calendar->dateWithoutTime(date);
     return day ? cal->dateByAddingUnit(fnd::CalendarUnitDay, column - back, *day) : std::nullopt;
 }
 
 std::optional<long> XQCalendarDayViewPresenter::daysFromColumnZero(const fnd::Date& date) {
     XQCalendar* calendar = owner();
-    const auto first = dateForColumn(0);
+    // The strip's first day as its cells show it: a displayed date set without an update is not
+    // shown yet, and the cells keep the week they were bound to until then.
+    const auto& cells = _weekView->subviews();
+    const auto* bound = cells.size() > 1 ? dynamic_cast<XQCalendarDayCell*>(cells[1].get()) : nullptr;
+    const auto first = bound && bound->date() ? bound->date() : dateForColumn(0);
     if (!calendar || !first) return std::nullopt;
     const fnd::Calendar& cal = *calendar->calendar();
     const auto from = noonOfDay(cal, *first);
@@ -221,9 +241,25 @@ bool XQCalendarDayViewPresenter::isDateInCurrentView(const fnd::Date& date) {
     return days && *days >= 0 && *days < daysInWeek();
 }
 
-bool XQCalendarDayViewPresenter::isDateInDisplayedPeriod(const fnd::Date& date) {
+bool XQCalendarDayViewPresenter::isDisplayedDay(const fnd::Date& date) {
     XQCalendar* calendar = owner();
     return calendar && calendar->isDate(date, calendar->displayedDate(), XQCalendar::dayUnits);
+}
+
+bool XQCalendarDayViewPresenter::isDateInDisplayedPeriod(const fnd::Date& date) {
+    // A week step moves the strip: one that stays in the strip's week does not move.
+    return stepMode() == XQCalendarDayViewNavigationModeWeek ? isDateInCurrentView(date) : isDisplayedDay(date);
+}
+
+std::optional<fnd::Date> XQCalendarDayViewPresenter::boundedStep(const fnd::Date& date, bool forward) {
+    const auto bounded = XQCalendarPresenterBase::boundedStep(date, forward);
+    XQCalendar* calendar = owner();
+    // Brought back to a bound on a hidden weekend day: the day view would show a day the strip
+    // hides, and every shown day on that side lies past the bound (steps from a shown day skip
+    // the weekend, so only the bound lands there).
+    if (bounded && calendar && *bounded != date && _weekendsHidden && isWeekend(*bounded, *calendar->calendar()))
+        return std::nullopt;
+    return bounded;
 }
 
 bool XQCalendarDayViewPresenter::isDateBefore(const fnd::Date& date) {
@@ -255,20 +291,19 @@ std::optional<fnd::Date> XQCalendarDayViewPresenter::nextDate(const fnd::Date& d
     return next;
 }
 
+XQCalendarDayViewNavigationMode XQCalendarDayViewPresenter::stepMode() const {
+    const bool week = !_dayView->frame().contains(_initialPoint) && !_weekHidden;
+    return week ? XQCalendarDayViewNavigationModeWeek : XQCalendarDayViewNavigationModeDay;
+}
+
 std::optional<fnd::Date> XQCalendarDayViewPresenter::nextDate() {
     XQCalendar* calendar = owner();
-    if (!calendar) return std::nullopt;
-    const bool week = !_dayView->frame().contains(_initialPoint) && !_weekHidden;
-    return nextDate(calendar->displayedDate(), true,
-                    week ? XQCalendarDayViewNavigationModeWeek : XQCalendarDayViewNavigationModeDay);
+    return calendar ? nextDate(calendar->displayedDate(), true, stepMode()) : std::nullopt;
 }
 
 std::optional<fnd::Date> XQCalendarDayViewPresenter::prevDate() {
     XQCalendar* calendar = owner();
-    if (!calendar) return std::nullopt;
-    const bool week = !_dayView->frame().contains(_initialPoint) && !_weekHidden;
-    return nextDate(calendar->displayedDate(), false,
-                    week ? XQCalendarDayViewNavigationModeWeek : XQCalendarDayViewNavigationModeDay);
+    return calendar ? nextDate(calendar->displayedDate(), false, stepMode()) : std::nullopt;
 }
 
 // --- Navigation.
@@ -371,7 +406,7 @@ void XQCalendarDayViewPresenter::tap(ui::TapGestureRecognizer& recognizer) {
     std::optional<fnd::Date> date = dateFromPoint(point);
     // The displayed day itself (at another time of day) neither moves nor selects; while a
     // transition runs, nothing moves.
-    if (!date || !isDateSelectable(date) || isDateInDisplayedPeriod(*date) || _transitionOpen) return;
+    if (!date || !isDateSelectable(date) || isDisplayedDay(*date) || _transitionOpen) return;
     if (calendar->minDate() && *date < *calendar->minDate()) date = calendar->minDate();
     if (calendar->maxDate() && *date > *calendar->maxDate()) date = calendar->maxDate();
 

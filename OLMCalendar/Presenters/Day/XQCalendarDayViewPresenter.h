@@ -66,6 +66,11 @@ public:
     const std::shared_ptr<XQViewTransition>& secondaryTransition() const { return _secondaryTransition; }
     // Where the last swipe began (the origin before any): decides the area and the step.
     gfx::Point initialPoint() const { return _initialPoint; }
+    // The step of the next navigation: a week when the last swipe began outside the day view
+    // (or before any) and the strip shows, else a day.
+    XQCalendarDayViewNavigationMode stepMode() const;
+    // The displayed date when the cells were last bound: the day the day view shows.
+    const std::optional<fnd::Date>& presentedDate() const { return _presentedDate; }
 
     // --- The presenter contract.
     void update(bool force) override;
@@ -84,7 +89,7 @@ public:
     bool isDateBefore(const fnd::Date& date) override;
     // The strip's date of a column (column 0: the first day of the displayed date's week).
     std::optional<fnd::Date> dateForColumn(long column);
-    // Whether the date's day is one of the strip's.
+    // Whether the date's day is one of the strip's (the week its cells show).
     bool isDateInCurrentView(const fnd::Date& date);
     // The strip's cell of a date's day, or nullptr.
     std::shared_ptr<XQCalendarDayCell> cellForDate(const std::optional<fnd::Date>& date);
@@ -121,7 +126,9 @@ protected:
     XQCalendarDayViewPresenter() = default;
     void init(const gfx::Rect& frame);
 
+    // The strip's week for a week step, the displayed day for a day step.
     bool isDateInDisplayedPeriod(const fnd::Date& date) override;
+    std::optional<fnd::Date> boundedStep(const fnd::Date& date, bool forward) override;
 
 private:
     long daysInWeek() const;
@@ -130,6 +137,11 @@ private:
     std::optional<long> daysFromColumnZero(const fnd::Date& date);
     // Gives the day view the displayed day's events.
     void showDisplayedDayEvents();
+    // Binds the strip's day cells to the days of `date`'s week.
+    void bindStrip(const fnd::Date& date);
+    // The day of a column in the week of `date`.
+    std::optional<fnd::Date> columnDate(const fnd::Date& date, long column);
+    bool isDisplayedDay(const fnd::Date& date);
     // Ends the secondary transition at once, without its report.
     void dropSecondaryTransition();
 

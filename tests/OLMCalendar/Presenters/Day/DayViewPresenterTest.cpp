@@ -133,6 +133,56 @@ TEST_F(DayViewPresenterTest, dayStepsReachTheFirstAndTheLastDayAndGoNoFurther) {
     EXPECT_EQ(transitionViews(), 0);
 }
 
+TEST_F(DayViewPresenterTest, aWeekStepBroughtBackToABoundInTheStripsWeekDoesNotMove) {
+    show(day(2026, 3, 12, 10, 30)); // a Thursday
+    calendar->setMaxDate(day(2026, 3, 13, 23, 59));
+    calendar->setMinDate(day(2026, 3, 11));
+    takeLog();
+    EXPECT_FALSE(presenter().navigateForward(false));
+    EXPECT_FALSE(presenter().navigateBack(true));
+    driver->panAndRest({300, 70}, {100, 70}, 1.5); // the header's swipe
+    drain();
+    EXPECT_EQ(text(calendar->displayedDate()), "2026-03-12 10:30");
+    Log log = takeLog();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.find("Navigate") != e.npos; }), 0);
+    EXPECT_EQ(transitionViews(), 0);
+
+    // A bound in the next week is still reached.
+    calendar->setMaxDate(day(2026, 3, 16));
+    EXPECT_TRUE(presenter().navigateForward(false));
+    EXPECT_EQ(text(calendar->displayedDate()), "2026-03-16");
+}
+
+TEST_F(DayViewPresenterTest, aDayStepNeverLandsOnAHiddenWeekendBound) {
+    presenter().setWeekendsHidden(true);
+    show(day(2026, 3, 12, 9)); // a Thursday
+    calendar->setMaxDate(day(2026, 3, 14)); // the Saturday
+    driver->panAndRest({300, 400}, {100, 400}, 1.5); // from now on steps move a day
+    drain();
+    EXPECT_EQ(text(calendar->displayedDate()), "2026-03-13 09:00");
+    EXPECT_FALSE(presenter().navigateForward(false));
+    driver->panAndRest({300, 400}, {100, 400}, 1.5);
+    drain();
+    EXPECT_EQ(text(calendar->displayedDate()), "2026-03-13 09:00");
+    // The next shown day within the bound is reached.
+    calendar->setMaxDate(day(2026, 3, 16, 8));
+    EXPECT_TRUE(presenter().navigateForward(false));
+    EXPECT_EQ(text(calendar->displayedDate()), "2026-03-16 08:00");
+}
+
+TEST_F(DayViewPresenterTest, theDayViewKeepsThePresentedDayWhileADisplayedDateWaitsForAnUpdate) {
+    events->add(day(2026, 12, 17), 2);
+    show(day(2026, 12, 17, 8));
+    calendar->setDisplayedDate(day(2027, 1, 20), false); // another week, not shown yet
+    calendar->setSelectionMode(XQCalendarSelectionModeMultiple);
+    EXPECT_EQ(text(presenter().dayView()->date()), "2026-12-17");
+    EXPECT_EQ(dayViewTitles(), (std::vector<std::string>{"Event 1", "Event 2"}));
+    EXPECT_EQ(presenter().cellForDate(day(2026, 12, 17)).get(), &stripCell(4));
+    calendar->update(false);
+    EXPECT_EQ(text(presenter().dayView()->date()), "2027-01-20");
+    EXPECT_EQ(text(stripCell(0).date()), "2027-01-17");
+}
+
 TEST_F(DayViewPresenterTest, theDayViewGetsTheDisplayedDaysWholeListEvenWhenTheCellCutsIt) {
     events->add(day(2026, 12, 17), 3);
     for (long c = 0; c < 7; ++c) {
