@@ -47,6 +47,27 @@ std::vector<fnd::Date> monthStartsOfYear(const fnd::Calendar& calendar, const fn
     return starts;
 }
 
+std::optional<fnd::Date> adjacentYearStart(const fnd::Calendar& calendar, const fnd::Date& date, bool forward) {
+    const auto start = startOf(calendar, fnd::CalendarUnitYear, date);
+    if (!start) return std::nullopt;
+    const auto yearStartOfDayBefore = [&](const fnd::Date& day) {
+        const auto before = calendar.dateByAddingUnit(fnd::CalendarUnitDay, -1, day);
+        return before ? startOf(calendar, fnd::CalendarUnitYear, *before) : std::nullopt;
+    };
+    if (!forward) return yearStartOfDayBefore(*start);
+    // A year on from the first day lands in the year after next when an era began in between
+    // (Showa 64 + 1 is Heisei 2): back, a year at a time, while the year before the candidate
+    // is not the date's own. Eras are years apart, so this ends within a few turns.
+    const auto later = calendar.dateByAddingUnit(fnd::CalendarUnitYear, 1, *start);
+    auto next = later ? startOf(calendar, fnd::CalendarUnitYear, *later) : std::nullopt;
+    for (int turns = 0; next && turns < 4; ++turns) {
+        const auto previous = yearStartOfDayBefore(*next);
+        if (!previous || *previous <= *start) break;
+        next = previous;
+    }
+    return next && *next > *start ? next : std::nullopt;
+}
+
 bool isWithinBounds(const XQCalendar& calendar, fnd::CalendarUnit unit, const fnd::Date& date) {
     const fnd::Calendar& cal = *calendar.calendar();
     const auto start = startOf(cal, unit, date);
@@ -72,12 +93,7 @@ fnd::Date stepWithinBounds(const XQCalendar& calendar, fnd::Date date, bool forw
 }
 
 std::optional<fnd::Date> nextYearStart(const XQCalendar& calendar) {
-    const fnd::Calendar& cal = *calendar.calendar();
-    // A month on from the year's last month, not a year on from its first day: a year on
-    // from Showa 64 would pass over Heisei 1.
-    const auto months = monthStartsOfYear(cal, calendar.displayedDate());
-    const auto after = months.empty() ? std::nullopt : nextMonthStart(cal, months.back());
-    const auto next = after ? startOf(cal, fnd::CalendarUnitYear, *after) : std::nullopt;
+    const auto next = adjacentYearStart(*calendar.calendar(), calendar.displayedDate(), true);
     if (!next || (calendar.maxDate() && *next > *calendar.maxDate())) return std::nullopt;
     return next;
 }

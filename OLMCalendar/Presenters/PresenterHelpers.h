@@ -28,6 +28,9 @@ std::optional<fnd::Date> startOf(const fnd::Calendar& calendar, fnd::CalendarUni
 // The first days of the months of the date's year, in order (the first the era's own when an era
 // began that year).
 std::vector<fnd::Date> monthStartsOfYear(const fnd::Calendar& calendar, const fnd::Date& date);
+// The first day of the year after (forward) or before the one that holds `date`, an era's first
+// year included (a year on from Showa 64, seven days long, is Heisei 1).
+std::optional<fnd::Date> adjacentYearStart(const fnd::Calendar& calendar, const fnd::Date& date, bool forward);
 // Whether the date's month (unit month) or year (unit year) lies within those of the
 // calendar's minDate...maxDate, both ends included; a nil bound passes.
 bool isWithinBounds(const XQCalendar& calendar, fnd::CalendarUnit unit, const fnd::Date& date);

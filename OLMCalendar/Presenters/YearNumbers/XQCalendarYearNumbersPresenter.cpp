@@ -44,11 +44,13 @@ void XQCalendarYearNumbersPresenter::updateData() {
     auto keepCalendar = rt::sharedFrom(calendar);
     const fnd::Calendar& cal = *calendar->calendar();
     _presentedDate = calendar->displayedDate();
-    const auto first = presenters::startOf(cal, fnd::CalendarUnitYear, *_presentedDate);
-    for (std::size_t i = 0; i < _cells.size() && first; ++i) {
+    // Year after year, an era's first year included (adding i years to the first would pass
+    // over Heisei 1 after Showa 64).
+    auto year = presenters::startOf(cal, fnd::CalendarUnitYear, *_presentedDate);
+    for (std::size_t i = 0; i < _cells.size() && year; ++i) {
         const auto cell = _cells[i];
-        if (const auto year = cal.dateByAddingUnit(fnd::CalendarUnitYear, static_cast<long>(i), *first))
-            cell->attachWithCalendar(calendar, *year);
+        cell->attachWithCalendar(calendar, *year);
+        if (i + 1 < _cells.size()) year = presenters::adjacentYearStart(cal, *year, true);
     }
 }
 
@@ -72,8 +74,16 @@ std::optional<fnd::Date> XQCalendarYearNumbersPresenter::pageStep(long direction
     const bool open = direction > 0 ? presenters::nextYearStart(*calendar).has_value()
                                     : presenters::previousYearStart(*calendar).has_value();
     if (!open) return std::nullopt;
-    return calendar->calendar()->dateByAddingUnit(fnd::CalendarUnitYear, direction * pageYears(),
-                                                  calendar->displayedDate());
+    // The page next to this one, counted year by year as the page lists them; the displayed
+    // date keeps its month and day when a page's worth of years added lands in that year (it
+    // does unless an era begins within), else it is the year's first day.
+    const fnd::Calendar& cal = *calendar->calendar();
+    const fnd::Date displayed = calendar->displayedDate();
+    std::optional<fnd::Date> year = displayed;
+    for (long i = 0; i < pageYears() && year; ++i) year = presenters::adjacentYearStart(cal, *year, direction > 0);
+    const auto added = cal.dateByAddingUnit(fnd::CalendarUnitYear, direction * pageYears(), displayed);
+    if (!year || !added) return added;
+    return cal.isDateEqualToDate(*added, *year, fnd::CalendarUnitYear) ? added : year;
 }
 
 std::optional<fnd::Date> XQCalendarYearNumbersPresenter::nextDate() {

@@ -71,6 +71,27 @@ TEST_F(YearNumbersTest, PagingLandsOnTheBoundsAndStopsThere) {
     EXPECT_TRUE(presenter.isDateBefore(day(2040, 6, 1)));
 }
 
+TEST_F(YearNumbersTest, APageListsTheFirstYearOfAnEraAndTheNextPageFollowsOn) {
+    calendar->setCalendar(fnd::Calendar::make("japanese"));
+    calendar->setMinDate(day(1985, 1, 1));
+    calendar->setMaxDate(day(2025, 1, 1));
+    calendar->setDisplayedDate(day(1989, 1, 5), false); // Showa 64, 1 to 7 January
+    auto& presenter = years();
+    const auto& cells = presenter.cells();
+    EXPECT_EQ(text(cells[0]->date()), "1989-01-01");
+    EXPECT_EQ(text(cells[1]->date()), "1989-01-08"); // Heisei 1
+    EXPECT_EQ(cells[1]->label()->text(), "1");
+    EXPECT_EQ(text(cells[2]->date()), "1990-01-01");
+    EXPECT_EQ(cells[15]->label()->text(), "15");
+    // The next page begins with Heisei 16, and back again with Showa 64.
+    EXPECT_TRUE(presenter.navigateForward(false));
+    EXPECT_EQ(cells[0]->label()->text(), "16");
+    EXPECT_EQ(text(cells[0]->date()), "2004-01-01");
+    EXPECT_TRUE(presenter.navigateBack(false));
+    EXPECT_EQ(text(cells[0]->date()), "1989-01-01");
+    EXPECT_EQ(cells[0]->label()->text(), "64");
+}
+
 TEST_F(YearNumbersTest, AbsurdGridsAreCapped) {
     auto& presenter = years();
     presenter.setColumns(0);
