@@ -1,6 +1,7 @@
 #include "CalendarFuzz.h"
 
 #include "../CalendarTestSupport.h"
+#include "OLMCalendar/Presenters/Day/XQCalendarDayViewPresenter.h"
 #include "OLMCalendar/Presenters/Month/Cells/XQCalendarDayCell.h"
 #include "OLMCalendar/Presenters/Month/XQCalendarMonthPresenter.h"
 #include "OLMCalendar/XQCalendarEvent.h"
@@ -412,9 +413,18 @@ void Harness::apply(const Step& step) {
     case Action::NavigateToDate:
         c.navigateToDate(nowPlusDays(step.x), step.b != 0);
         break;
-    case Action::Navigate:
-        step.a ? c.navigateForward(step.b != 0) : c.navigateBack(step.b != 0);
+    case Action::Navigate: {
+        // The presenter's answer is judged unless a delegate call answered back meanwhile.
+        const NavigationCheck check = beforeNavigation(c);
+        const long armed = armedHook;
+        const auto presenter = c.presenter();
+        const bool moved = presenter && (step.a ? presenter->navigateForward(step.b != 0)
+                                                : presenter->navigateBack(step.b != 0));
+        if (armedHook == armed && calendar.get() == &c && c.presenter() == presenter) {
+            if (auto message = check(moved)) fail("navigation answer", *message);
+        }
         break;
+    }
     case Action::Reload:
         if (step.a == 0) c.reloadData();
         if (step.a == 1) c.update(step.b != 0);
@@ -494,6 +504,16 @@ void Harness::apply(const Step& step) {
             if (step.a == 4) month->setTitleHidden(on);
             if (step.a == 5) month->setDayNamesHidden(on);
             if (step.a == 6) month->setHeaderIsSticky(on);
+            if (step.d != 0) c.update(true);
+        }
+        // The day view's like settings.
+        if (auto* day = dynamic_cast<XQCalendarDayViewPresenter*>(c.presenter().get())) {
+            const bool on = step.b != 0;
+            if (step.a == 1) day->setWeekendsHidden(on);
+            if (step.a == 2) day->setWeekNumbersHidden(on);
+            if (step.a == 3) day->setWeekHidden(on);
+            if (step.a == 4) day->setTitleHidden(on);
+            if (step.a == 5) day->setDayNamesHidden(on);
             if (step.d != 0) c.update(true);
         }
         break;

@@ -23,6 +23,8 @@
 //   calendar's selection gives its date;
 // - the month presenter's inline list reports a hide only for a cell it reported shown;
 // - a frame made by damage equals the same frame made whole;
+// - a navigation step that answers YES shows another period, one that answers NO moved
+//   nothing;
 // - the calendar still navigates at the end.
 //
 // Presenters join by taking their view mode's entry in the presenter class table: the
@@ -115,6 +117,12 @@ struct CheckContext {
 // A check of one presenter's own after a step; a message when it fails.
 using PresenterCheck = std::function<std::optional<std::string>(XQCalendar& calendar, const CheckContext& context)>;
 std::vector<PresenterCheck>& presenterChecks();
+
+// A navigation step's own check: made from what the current presenter shows before the step,
+// it judges the step's answer by what shows after (YES: another period, and in the day view
+// no hidden weekend day reached from a shown one; NO: the displayed date kept).
+using NavigationCheck = std::function<std::optional<std::string>(bool moved)>;
+NavigationCheck beforeNavigation(XQCalendar& calendar);
 
 // For crash reports: the seed and step running now (a sanitizer's report names them).
 void setCurrentSeed(std::uint64_t seed);

@@ -38,20 +38,24 @@ bool sameUnit(XQCalendar& calendar, const std::optional<fnd::Date>& a, const std
     return a && b && calendar.calendar()->isDateEqualToDate(*a, *b, unit);
 }
 
-// The day view: the strip shows one week, the day view one of its days with the events the
-// strip's cell of that day has; after a navigation, the displayed day.
+// The day view: the strip shows one week, the day view always the presented day, one of the
+// strip's (hidden weekend columns included), with the events the strip's cell of that day has;
+// after a navigation, the displayed day.
 Result checkDayView(XQCalendar& calendar, const CheckContext& context) {
     auto* presenter = atRest<XQCalendarDayViewPresenter>(calendar);
-    if (!presenter) return std::nullopt;
+    if (!presenter || !presenter->presentedDate()) return std::nullopt;
     const auto& strip = presenter->weekView()->subviews();
     const long columns = std::min(calendar.daysInWeek(), static_cast<long>(strip.size()) - 1);
     const auto& day = *presenter->dayView();
+    if (!sameUnit(calendar, day.date(), presenter->presentedDate(), fnd::CalendarUnitDay))
+        return "day view: shows " + test::text(day.date()) + ", the day presented is " +
+               test::text(presenter->presentedDate());
     std::optional<fnd::Date> previous;
     std::shared_ptr<XQCalendarDayCell> shown;
-    bool displayed = false;
     for (long column = 0; column < columns; ++column) {
         auto cell = std::dynamic_pointer_cast<XQCalendarDayCell>(strip[static_cast<std::size_t>(column) + 1]);
-        // Hidden weekend columns keep whatever they showed last.
+        if (cell && sameUnit(calendar, cell->date(), day.date(), fnd::CalendarUnitDay)) shown = cell;
+        // Hidden weekend columns are bound too, but not seen.
         if (!cell || (presenter->weekendsHidden() && calendar.isWeekend(column))) {
             previous.reset();
             continue;
@@ -60,12 +64,8 @@ Result checkDayView(XQCalendar& calendar, const CheckContext& context) {
                                   fnd::CalendarUnitDay))
             return "day view: the strip's days do not follow each other at " + test::text(cell->date());
         previous = cell->date();
-        if (sameUnit(calendar, cell->date(), day.date(), fnd::CalendarUnitDay)) shown = cell;
-        displayed = displayed || sameUnit(calendar, cell->date(), calendar.displayedDate(), fnd::CalendarUnitDay);
     }
-    // A weekend day shown has no column. A displayed date the application set without an
-    // update is not shown yet, and the day view's day is then found in the strip made for it.
-    if (presenter->weekendsHidden() || columns <= 0 || !displayed) return std::nullopt;
+    if (columns <= 0) return std::nullopt;
     if (!shown) return "day view: the strip's week lacks the day shown, " + test::text(day.date());
     if (context.justNavigated && !sameUnit(calendar, day.date(), calendar.displayedDate(), fnd::CalendarUnitDay))
         return "day view: shows " + test::text(day.date()) + " after a navigation to " +
@@ -113,20 +113,23 @@ Result checkMonthNames(XQCalendar& calendar, const CheckContext& context) {
     return std::nullopt;
 }
 
-// Year numbers: a page of consecutive years, the selected year marked; after a navigation,
-// from the displayed year on.
+// Year numbers: a page of consecutive years (an era's first year among them), the selected
+// year marked; after a navigation, from the displayed year on. Each year is told from the one
+// before by the day before its first day, which lies in the year before and not in its own.
 Result checkYearNumbers(XQCalendar& calendar, const CheckContext& context) {
     auto* presenter = atRest<XQCalendarYearNumbersPresenter>(calendar);
     if (!presenter || presenter->cells().empty()) return std::nullopt;
     const auto& cells = presenter->cells();
+    const fnd::Calendar& cal = *calendar.calendar();
     if (context.justNavigated && !sameUnit(calendar, cells.front()->date(), calendar.displayedDate(), fnd::CalendarUnitYear))
         return "year numbers: the page begins at " + test::text(cells.front()->date()) + " after a navigation to " +
                test::text(calendar.displayedDate());
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0 && cells[i - 1]->date() &&
-            !sameUnit(calendar, cells[i]->date(), calendar.calendar()->dateByAddingUnit(fnd::CalendarUnitYear, 1, *cells[i - 1]->date()),
-                      fnd::CalendarUnitYear))
-            return "year numbers: the years do not follow each other at " + test::text(cells[i]->date());
+        const auto& date = cells[i]->date();
+        const auto before = date ? cal.dateByAddingUnit(fnd::CalendarUnitDay, -1, cal.startOfDayForDate(*date)) : std::nullopt;
+        if (before && (sameUnit(calendar, before, date, fnd::CalendarUnitYear) ||
+                       (i > 0 && !sameUnit(calendar, before, cells[i - 1]->date(), fnd::CalendarUnitYear))))
+            return "year numbers: the years do not follow each other at " + test::text(date);
         if (auto message = checkMarks(calendar, *cells[i], fnd::CalendarUnitYear)) return message;
     }
     return std::nullopt;
@@ -154,6 +157,68 @@ Result checkYear(XQCalendar& calendar, const CheckContext& context) {
     if (!presenter || !context.justNavigated || presenter->sectionsCount() == 0) return std::nullopt;
     return checkScrolledTo("year", *presenter->collection(), presenter->offsetForDate(calendar.displayedDate()));
 }
+
+// --- A navigation step's answer.
+
+bool hiddenWeekendDay(XQCalendar& calendar, const XQCalendarDayViewPresenter& presenter, const fnd::Date& date) {
+    return presenter.weekendsHidden() && XQCalendarDayViewPresenter::isWeekend(date, *calendar.calendar());
+}
+
+std::optional<fnd::Date> stripStart(const XQCalendarDayViewPresenter& presenter) {
+    const auto& strip = presenter.weekView()->subviews();
+    const auto* first = strip.size() > 1 ? dynamic_cast<XQCalendarDayCell*>(strip[1].get()) : nullptr;
+    return first ? first->date() : std::nullopt;
+}
+
+// The period a presenter of another view mode shows around its displayed date.
+fnd::CalendarUnit periodOfMode(XQCalendarViewMode mode) {
+    switch (mode) {
+    case XQCalendarViewModeWeek:
+        return fnd::CalendarUnitWeekOfYear;
+    case XQCalendarViewModeMonth:
+    case XQCalendarViewModeFlow:
+        return fnd::CalendarUnitMonth;
+    default:
+        return fnd::CalendarUnitYear;
+    }
+}
+
+} // namespace
+
+NavigationCheck beforeNavigation(XQCalendar& calendar) {
+    const fnd::Date from = calendar.displayedDate();
+    const fnd::CalendarUnit unit = periodOfMode(calendar.viewMode());
+    auto* day = dynamic_cast<XQCalendarDayViewPresenter*>(calendar.presenter().get());
+    const bool weekStep = day && day->stepMode() == XQCalendarDayViewNavigationModeWeek;
+    const auto fromStrip = day ? stripStart(*day) : std::nullopt;
+    const bool fromHidden = day && hiddenWeekendDay(calendar, *day, from);
+    const std::weak_ptr<XQCalendar> weakCalendar = rt::weakFrom(&calendar);
+    const auto weakDay = day ? rt::weakFrom(day) : std::weak_ptr<XQCalendarDayViewPresenter>();
+    return [=](bool moved) -> Result {
+        const auto c = weakCalendar.lock();
+        if (!c) return std::nullopt;
+        const fnd::Date to = c->displayedDate();
+        if (!moved) {
+            if (to == from) return std::nullopt;
+            return "navigation: answered NO and moved from " + test::text(from) + " to " + test::text(to);
+        }
+        if (const auto presenter = weakDay.lock()) {
+            if (weekStep ? sameUnit(*c, stripStart(*presenter), fromStrip, fnd::CalendarUnitDay)
+                         : sameUnit(*c, to, from, fnd::CalendarUnitDay))
+                return fnd::stringWithFormat("day view: a %s step answered YES and stayed in its %s, from %s to %s",
+                                             weekStep ? "week" : "day", weekStep ? "strip's week" : "day",
+                                             test::text(from), test::text(to));
+            if (!fromHidden && hiddenWeekendDay(*c, *presenter, to))
+                return "day view: a step from " + test::text(from) + " landed on the hidden weekend day " + test::text(to);
+            return std::nullopt;
+        }
+        if (sameUnit(*c, to, from, unit))
+            return "navigation: answered YES and stayed in the period of " + test::text(from) + " at " + test::text(to);
+        return std::nullopt;
+    };
+}
+
+namespace {
 
 const bool registered = [] {
     auto& checks = presenterChecks();
