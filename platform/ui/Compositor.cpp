@@ -275,6 +275,32 @@ gfx::Rect touchedPixels(const gfx::Rect& r) {
     return {x0, y0, std::ceil(r.maxX() - kPixelSlack) - x0, std::ceil(r.maxY() - kPixelSlack) - y0};
 }
 
+// Where an image of `width` × `height` pixels placed by `imageToDevice` lies when it is copied
+// rather than resampled: the device pixel of its first one, when it is placed upright on whole
+// pixels and is as large as the whole pixels it touches (its scale between (n - 1) / n and 1,
+// as a store rounded up to whole pixels has it). A copy then covers exactly those pixels, the
+// touched pixels the damage of its layer is made of (`touchedPixels`).
+std::optional<gfx::Point> storeFootprint(const gfx::AffineTransform& imageToDevice, const gfx::Image* image) {
+    if (image == nullptr) return std::nullopt;
+    const gfx::AffineTransform& m = imageToDevice;
+    const int width = image->pixelWidth(), height = image->pixelHeight();
+    if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0) || width <= 0 || height <= 0) return std::nullopt;
+    const double x = std::round(m.tx), y = std::round(m.ty);
+    if (!(std::abs(m.tx - x) <= kPixelSlack && std::abs(m.ty - y) <= kPixelSlack)) return std::nullopt;
+    const gfx::Rect touched = touchedPixels(m.apply(gfx::Rect{0, 0, double(width), double(height)}));
+    if (touched.width() != width || touched.height() != height) return std::nullopt;
+    return gfx::Point{x, y};
+}
+
+// The contents image's pixels -> device pixels, the layer's space mapping to the device by
+// `toDevice`: the image stretched over the bounds (or its part of them).
+gfx::AffineTransform contentsToDevice(const LayerState& state, const gfx::AffineTransform& toDevice) {
+    const gfx::Rect r = state.contentsRect().standardized();
+    if (!state.contents) return toDevice;
+    const double sx = r.width() / state.contents->pixelWidth(), sy = r.height() / state.contents->pixelHeight();
+    return gfx::AffineTransform{sx, 0, 0, sy, r.minX(), r.minY()}.concat(toDevice);
+}
+
 gfx::Rect coveredPixels(const gfx::Rect& r) {
     if (r.isEmpty()) return gfx::Rect::null();
     const double x0 = std::ceil(r.minX() - kPixelSlack), y0 = std::ceil(r.minY() - kPixelSlack);
@@ -387,6 +413,8 @@ struct DrawRecord {
     double opacity = 1;
     bool hasBackground = false;
     bool antialiased = false;
+    // Its contents image is copied onto whole device pixels, not resampled (`storeFootprint`).
+    bool copied = false;
     gfx::RGBA background;
     // The device pixels its drawing may touch (inside a group, the group's).
     gfx::Rect damage;
@@ -400,7 +428,7 @@ namespace {
 bool drawsSameExceptContents(const DrawRecord& a, const DrawRecord& b) {
     return a.order == b.order && a.version == b.version && a.group == b.group && a.transform == b.transform &&
            a.bounds == b.bounds && a.contentsFrame == b.contentsFrame && a.clip == b.clip && a.opacity == b.opacity &&
-           a.hasBackground == b.hasBackground && a.antialiased == b.antialiased &&
+           a.hasBackground == b.hasBackground && a.antialiased == b.antialiased && a.copied == b.copied &&
            (!a.hasBackground || a.background == b.background) && a.damage == b.damage;
 }
 
@@ -575,6 +603,9 @@ private:
         r.hasBackground = state.backgroundColor.has_value();
         if (r.hasBackground) r.background = state.backgroundColor->resolved();
         r.antialiased = layer.allowsEdgeAntialiasing();
+        r.copied = group == 0 && layer.isMemberOf(Layer::staticClass()) &&
+                   storeFootprint(contentsToDevice(state, gfx::affineTransform(transform)), state.contents.get())
+                       .has_value();
         r.damage = damage;
         r.contentsUpdate = &layer.lastContentsUpdate();
         return r;
@@ -868,9 +899,7 @@ private:
         const gfx::Rect r = state.contentsRect().standardized();
         if (!state.contents || r.isEmpty() || !_ctx.canDraw()) return false;
         const gfx::Image& image = *state.contents;
-        const double sx = r.width() / image.pixelWidth(), sy = r.height() / image.pixelHeight();
-        const gfx::AffineTransform imageToUser{sx, 0, 0, sy, r.minX(), r.minY()};
-        const gfx::AffineTransform toDevice = onDevicePixels(imageToUser.concat(_ctx.ctm()));
+        const gfx::AffineTransform toDevice = onDevicePixels(contentsToDevice(state, _ctx.ctm()), image);
         const gfx::Rect pixels = visiblePixels(state.contents);
         if (pixels.isEmpty()) return false;
         const gfx::ConstPixelBuffer source = contentsPixels(state);
@@ -905,17 +934,15 @@ private:
         return false;
     }
 
-    // On screen, an image whose pixels land on device pixels but for the rounding of its
-    // size to the bounds (a backing store placed by whole pixels) is placed exactly there,
-    // to be copied rather than resampled.
-    gfx::AffineTransform onDevicePixels(gfx::AffineTransform m) const {
-        if (!(_resources.snapScale > 0) || m.b != 0 || m.c != 0) return m;
-        constexpr double eps = 1e-9;
-        const double tx = std::round(m.tx), ty = std::round(m.ty);
-        if (std::abs(m.a - 1) <= eps && std::abs(m.d - 1) <= eps && std::abs(m.tx - tx) <= 1e-6 &&
-            std::abs(m.ty - ty) <= 1e-6)
-            m = {1, 0, 0, 1, tx, ty};
-        return m;
+    // On screen, an image as many pixels wide and high as the device pixels its rectangle
+    // touches, placed upright on whole pixels (a layer's backing store: drawn at the screen's
+    // scale from its snapped origin, its last column and row holding what the bounds cover of
+    // them) is copied 1:1 onto exactly those pixels, which are the ones its layer's record
+    // damages (`storeFootprint`); anything else is resampled.
+    gfx::AffineTransform onDevicePixels(const gfx::AffineTransform& m, const gfx::Image& image) const {
+        if (!(_resources.snapScale > 0)) return m;
+        const std::optional<gfx::Point> origin = storeFootprint(m, &image);
+        return origin ? gfx::AffineTransform{1, 0, 0, 1, origin->x, origin->y} : m;
     }
 
     // The pixels of a contents image that are worth drawing: all of them, or only the box
@@ -1340,11 +1367,12 @@ void addChanges(const std::vector<detail::DrawRecord>& before, const std::vector
         if (sameLook && now.group == 0 && gfx::isAffine(now.transform)) {
             const gfx::Rect redrawn = now.contentsUpdate->changedSince(was.contents, now.contents);
             if (!redrawn.isNull()) {
-                // Grown by a pixel: filtered samples next to the redrawn part read from it.
-                if (!redrawn.isEmpty())
-                    damage.add(detail::deviceDamage(redrawn, gfx::affineTransform(now.transform), now.clip)
-                               .insetBy(-1, -1)
-                               .intersection(now.clip));
+                // Grown by a pixel where the contents are resampled: filtered samples next to
+                // the redrawn part read from it. A copy reads nothing beside its own pixels.
+                if (!redrawn.isEmpty()) {
+                    const gfx::Rect part = detail::deviceDamage(redrawn, gfx::affineTransform(now.transform), now.clip);
+                    damage.add(now.copied ? part : part.insetBy(-1, -1).intersection(now.clip));
+                }
                 continue;
             }
         }

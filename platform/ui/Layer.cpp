@@ -493,17 +493,25 @@ void Layer::display() {
     cairo_t* cr = cairo_create(image->surface());
     redraw.addTo(cr);
     cairo_clip(cr);
-    // A store starts clear, or black when opaque: a new opaque one is painted black, one drawn
-    // over has what was drawn in it cleared so.
+    // A store starts clear, or black where the bounds cover it when opaque: a new opaque one is
+    // painted black, one drawn over has what was drawn in it cleared so. The last column and
+    // row of a store whose bounds end between pixels are black only as far as the bounds cover
+    // them, as they are copied to the screen as they are.
     const PixelBox cleared = over ? before.unionWith(moved).clippedTo(redraw) : _opaque ? all : PixelBox{};
     if (!cleared.empty()) {
         cairo_save(cr);
         cleared.addTo(cr);
-        if (_opaque)
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        if (over || !_opaque) cairo_fill(cr);
+        if (_opaque) {
+            cairo_new_path(cr);
+            cleared.addTo(cr);
+            cairo_clip(cr);
+            cairo_rectangle(cr, -tile.x0, -tile.y0, bounds.width() * s, bounds.height() * s);
             cairo_set_source_rgb(cr, 0, 0, 0);
-        else
-            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_fill(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_fill(cr);
+        }
         cairo_restore(cr);
     }
     cairo_translate(cr, -tile.x0, -tile.y0);

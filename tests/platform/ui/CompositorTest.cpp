@@ -551,3 +551,26 @@ TEST(Compositor, RoundedCornersClipTheLayerAndItsSublayersAndHideNothingBelow) {
     EXPECT_EQ(framePixel(compositor, 1, 1), green);
     EXPECT_EQ(framePixel(compositor, 38, 38), red);
 }
+
+TEST(Compositor, AnOpaqueStoreBetweenPixelsIsBlackOnlyWithinItsBounds) {
+    // 10.25 points at scale 2 end halfway through the store's last column: copied to the
+    // screen as it is, that column shows the black start of an opaque store half covered.
+    struct DrawsNothing : LayerDelegate {
+        bool implementsDrawLayerInContext(const Layer&) const override { return true; }
+        void drawLayerInContext(Layer&, gfx::GraphicsContext&) override {}
+    } nothing;
+    auto root = solid({0, 0, 20, 4}, gfx::Color::white(1));
+    auto layer = Layer::make();
+    layer->setFrame({0, 0, 10.25, 4});
+    layer->setContentsScale(2);
+    layer->setOpaque(true);
+    layer->setDelegate(&nothing);
+    layer->display();
+    root->addSublayer(layer);
+    ASSERT_TRUE(layer->contents() && layer->contents()->pixelWidth() == 21);
+    Compositor compositor;
+    compositor.renderFrame(*root, {20, 4}, 2);
+    EXPECT_EQ(framePixel(compositor, 19, 2), (Pixel8{0, 0, 0, 255}));
+    EXPECT_TRUE(near(framePixel(compositor, 20, 2), {128, 128, 128, 255}, 2)) << framePixel(compositor, 20, 2);
+    EXPECT_EQ(framePixel(compositor, 21, 2), white);
+}

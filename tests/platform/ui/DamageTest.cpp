@@ -244,8 +244,14 @@ TEST(Damage, APartRedrawnDamagesThatPartAlone) {
     EXPECT_NE(after, before);
     EXPECT_EQ(pixel8(after, 1, 1), red);
     EXPECT_EQ(pixel8(after, 12, 12), blue);
-    // One pixel around the part, for filtering.
-    EXPECT_EQ(scene.frame().damageBounds, device(25, 25, 10, 10).insetBy(-1, -1));
+    // The store is copied, not filtered: no pixel around the part reads from it.
+    EXPECT_EQ(scene.frame().damageBounds, device(25, 25, 10, 10));
+    // Scaled, its filtered samples reach a pixel further.
+    view->layer()->setAffineTransform(gfx::AffineTransform::makeScale(1.5, 1.5));
+    scene.frame();
+    view->setNeedsDisplayInRect({5, 5, 10, 10});
+    view->layer()->displayTreeIfNeeded();
+    EXPECT_EQ(scene.frame().damageBounds, device(17.5, 17.5, 15, 15).insetBy(-1, -1));
 }
 
 TEST(Damage, ALayerTurnedInPerspectiveShowsTheSamePixelsInEveryDamagedPart) {
@@ -317,4 +323,78 @@ TEST(Damage, ClippingToPixelRectanglesKeepsExactlyWhatBothClipsHold) {
     EXPECT_EQ(x1 - x0, 0);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+}
+
+namespace {
+
+// A layer delegate that fills the bounds and draws a one-pixel column of `ink` every other
+// device pixel at scale 3, so that any resampling of its store shows.
+class Stripes : public LayerDelegate {
+public:
+    gfx::Color paper = gfx::Color::white(1);
+    gfx::Color ink = gfx::Color::rgba(0, 0, 0.6);
+    bool implementsDrawLayerInContext(const Layer&) const override { return true; }
+    void drawLayerInContext(Layer& layer, gfx::GraphicsContext& c) override {
+        const gfx::Rect b = layer.bounds();
+        c.setFillColor(paper);
+        c.fillRect(b);
+        c.setFillColor(ink);
+        for (double x = 0; x < b.width(); x += 2.0 / 3)
+            c.fillRect({x, 0, 1.0 / 3, b.height()});
+    }
+};
+
+} // namespace
+
+TEST(Damage, AStoreBetweenPixelsIsCopiedAsDrawnAndRepaintsItsPartAlone) {
+    // A row of seven cells over 390 points at scale 3: each is 55.714 points (167.14 device
+    // pixels) wide, the second one at x = 167.14 pixels, moved to pixel 167. Its store of 168
+    // columns is copied onto the frame as drawn, by damage as by a whole frame.
+    const double width = 390.0 / 7;
+    auto root = solid({0, 0, 390, 20}, gfx::Color::white(0.5));
+    Stripes stripes;
+    std::vector<std::shared_ptr<Layer>> cells;
+    for (int i = 0; i < 7; ++i) {
+        auto cell = Layer::make();
+        cell->setFrame({i * width, 2, width, 10});
+        cell->setContentsScale(3);
+        cell->setDelegate(&stripes);
+        cell->setNeedsDisplay();
+        root->addSublayer(cell);
+        cells.push_back(cell);
+    }
+    root->displayTreeIfNeeded();
+    Compositor compositor, reference;
+    compositor.setFrameMode(FrameMode::damage);
+    reference.setFrameMode(FrameMode::whole);
+    const auto frame = [&] {
+        compositor.renderFrame(*root, {390, 20}, 3);
+        reference.renderFrame(*root, {390, 20}, 3);
+        const gfx::ImageRef a = compositor.image(), b = reference.image();
+        for (int y = 0; y < 60; ++y)
+            ASSERT_EQ(std::memcmp(a->data() + y * a->stride(), b->data() + y * b->stride(), 390 * 3 * 4), 0) << y;
+    };
+    frame();
+    const gfx::ImageRef store = cells[1]->contents();
+    ASSERT_EQ(store->pixelWidth(), 168);
+    // Row 14 of a store against row 20 of the frame (the cell starts at row 6), premultiplied.
+    const auto copiedAsDrawn = [&](const gfx::ImageRef& s) {
+        const gfx::ConstPixelBuffer f = compositor.pixels();
+        const auto* shown = f.pixels + 20 * (f.strideBytes / 4) + 167;
+        const auto* drawn = reinterpret_cast<const std::uint32_t*>(s->data() + 14 * s->stride());
+        // The last column, which the bounds cover in part, lies under the next cell.
+        for (int x = 0; x < 167; ++x)
+            if (shown[x] != drawn[x]) return ::testing::AssertionFailure() << "column " << x;
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(copiedAsDrawn(store));
+
+    // Part of the cell redrawn: that part alone is repainted (a copy reads no neighbours).
+    stripes.ink = gfx::Color::rgba(0.8, 0, 0);
+    cells[1]->setNeedsDisplayInRect({10, 0, 10, 10});
+    root->displayTreeIfNeeded();
+    frame();
+    EXPECT_EQ(compositor.statistics().damageBounds, (gfx::Rect{167 + 30, 6, 30, 30}));
+    EXPECT_NE(cells[1]->contents()->pixel(30, 14), store->pixel(30, 14));
+    EXPECT_TRUE(copiedAsDrawn(cells[1]->contents()));
 }
