@@ -178,4 +178,9 @@ constexpr Color tint() {
 // `system` where the system colours exist, `fallback` otherwise.
 Color systemColorOr(const Color& system, const Color& fallback);
 
+// A colour chosen for a light page that must still read when the page turns dark: `light` in
+// the light appearance, `dark` in the dark one. Where the system colours do not exist the page
+// never turns dark (backgrounds are fixed there), so the colour stays `light` throughout.
+Color lightPageColor(const Color& light, const RGBA& dark);
+
 } // namespace gfx

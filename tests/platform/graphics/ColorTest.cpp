@@ -40,6 +40,13 @@ TEST(Color, SystemColorOrPicksTheBranchOfTheOsSwitch) {
     setCurrentAppearance(Appearance::dark);
     EXPECT_EQ(systemColorOr(systemColors::label(), fallback).resolved(), fallback.resolved())
         << "the older branch's fixed colours do not follow the appearance";
+
+    // A light page's colour turns only where the page itself can turn dark.
+    const RGBA white{1, 1, 1, 1};
+    EXPECT_EQ(lightPageColor(fallback, white), fallback);
+    setSystemColorsAvailable(true);
+    EXPECT_EQ(lightPageColor(fallback, white).resolved(Appearance::light), fallback.resolved());
+    EXPECT_EQ(lightPageColor(fallback, white).resolved(Appearance::dark), white);
 }
 
 TEST(Color, DrawingResolvesAgainstTheAppearanceAtDrawTime) {
