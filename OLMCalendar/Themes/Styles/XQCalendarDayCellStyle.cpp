@@ -27,7 +27,8 @@ void XQCalendarDayCellStyle::resetLocalValues() {
     XQCalendarCellStyle::resetLocalValues();
     _eventInsets = {2, 2, 2, 2};
     _eventFont = gfx::Font::systemFont(12);
-    _eventTextColor = gfx::Color::rgb8(3, 3, 3);
+    // Near-black on every system, but titles must still read when the page turns dark.
+    _eventTextColor = gfx::lightPageColor(gfx::Color::rgb8(3, 3, 3), gfx::systemColors::label().dark());
     _allDayEventTextColor = gfx::systemColorOr(gfx::systemColors::label(), gfx::colors::black());
     _eventAlignment = XQCalendarCellAlignmentBottom | XQCalendarCellAlignmentHorizontalCenter;
     _eventShape = XQPredefinedShape::shapeWithType(XQPredefinedShapeTypeEllipse, {4, 4});

@@ -31,7 +31,8 @@ TEST(CellStyleTest, DefaultsFollowTheSystemColoursAndTheScreenScale) {
     EXPECT_EQ(style->textAlignment(), 48);
     EXPECT_EQ(style->eventAlignment(), 24);
     EXPECT_EQ(style->eventInsets(), (gfx::EdgeInsets{2, 2, 2, 2}));
-    EXPECT_EQ(style->eventTextColor(), gfx::Color::rgb8(3, 3, 3));
+    EXPECT_EQ(style->eventTextColor()->light(), gfx::Color::rgb8(3, 3, 3).light());
+    EXPECT_EQ(style->eventTextColor()->dark(), gfx::systemColors::label().dark());
     EXPECT_EQ(style->eventShape()->size(), (gfx::Size{4, 4}));
     EXPECT_TRUE(style->useDefaultSelectionStyle());
     EXPECT_EQ(style->maxEventsCount(), 0);
@@ -43,6 +44,7 @@ TEST(CellStyleTest, DefaultsFollowTheSystemColoursAndTheScreenScale) {
         EXPECT_EQ(old->textColor(), gfx::colors::black());
         EXPECT_EQ(old->topBorderColor(), gfx::Color::rgb8(204, 204, 204));
         EXPECT_EQ(old->allDayEventTextColor(), gfx::colors::black());
+        EXPECT_EQ(old->eventTextColor(), gfx::Color::rgb8(3, 3, 3));
         EXPECT_EQ(old->defaultSelectionColor(), gfx::Color::rgb8(208, 208, 208));
         EXPECT_EQ(old->bottomBorderWidth(), 1.0);
     }
