@@ -22,6 +22,35 @@ Color gray8(int v) {
     return Color::rgb8(v, v, v);
 }
 
+// The theme's colours are made for a light page. Where the page turns dark, those that would
+// vanish on it (near-black text, near-white fills and lines) take a dark value of the same
+// role; the mid greys, the dark fills of a selection and the blue lines read on both pages and
+// stay as they are.
+namespace sys = gfx::systemColors;
+
+Color pageText(const Color& light) {
+    return gfx::lightPageColor(light, sys::label().dark());
+}
+Color gridLine(const Color& light) {
+    return gfx::lightPageColor(light, sys::systemGray4().dark());
+}
+// A weekend column: a faint stripe and a softer grey for its numbers, which must also read on
+// the dark band of a range (the grey as far from white as the light one is from black).
+Color weekendFill() {
+    return gfx::lightPageColor(gray8(239), sys::systemGray6().dark());
+}
+Color weekendText() {
+    return gfx::lightPageColor(gray8(90), gray8(165).light());
+}
+// Today's blue, lightened on a dark page so that it reads on a range's dark band too.
+Color todayText(const Color& blue) {
+    return gfx::lightPageColor(blue, Color::rgb8(90, 170, 255).light());
+}
+// Today selected: white on blue, a shade deeper on a dark page where white needs it.
+Color selectedTodayFill() {
+    return gfx::lightPageColor(Color::rgb8(3, 122, 255), Color::rgb8(3, 110, 230).light());
+}
+
 // Day-cell states the groups are keyed on.
 constexpr long today = XQCalendarDayCellStateToday, weekend = XQCalendarDayCellStateWeekend,
                currentMonth = XQCalendarDayCellStateCurrentMonth, selected = XQCalendarDayCellStateSelected,
@@ -42,7 +71,7 @@ Settings withBorders(const Color& color, Settings more) {
 }
 
 themes::MonthYearColors iPadMonthYearColors() {
-    return {gray8(3), gfx::colors::white(), XQSolidFill::solidFillWithColor(gray8(54)), gfx::colors::gray()};
+    return {pageText(gray8(3)), gfx::colors::white(), XQSolidFill::solidFillWithColor(gray8(54)), gfx::colors::gray()};
 }
 
 } // namespace
@@ -53,10 +82,10 @@ void XQCalendarIPadTheme::init() {
     const Color blue = Color::rgb8(3, 121, 255);
 
     Settings all{{"textColor", gray8(163)},
-                 {"eventTextColor", gfx::colors::black()},
+                 {"eventTextColor", pageText(gfx::colors::black())},
                  {"textAlignment", 6L},
                  {"textFont", gfx::Font::systemFont(18)}};
-    addBorders(all, gray8(207));
+    addBorders(all, gridLine(gray8(207)));
     for (const char* key : {"leftBorderWidth", "rightBorderWidth", "topBorderWidth", "bottomBorderWidth"})
         all.emplace_back(key, 1);
     all.insert(all.end(), {{"eventAlignment", 9L},
@@ -68,9 +97,9 @@ void XQCalendarIPadTheme::init() {
                            {"eventShape", rt::Value(XQPredefinedShape::shapeWithType(2, gfx::Size{4, 4}))},
                            {"textInsets", gfx::EdgeInsets{10, 4, 4, 10}}});
     addStyleGroupWithClass(day, all);
-    addStyleGroupWithClassState(day, currentMonth, {{"textColor", gray8(3)}});
-    addStyleGroupWithClassState(day, today, withBorders(blue, {{"textColor", blue}}));
-    addStyleGroupWithClassState(day, weekend, {{"backgroundColor", gray8(239)}, {"textColor", gray8(90)}});
+    addStyleGroupWithClassState(day, currentMonth, {{"textColor", pageText(gray8(3))}});
+    addStyleGroupWithClassState(day, today, withBorders(blue, {{"textColor", todayText(blue)}}));
+    addStyleGroupWithClassState(day, weekend, {{"backgroundColor", weekendFill()}, {"textColor", weekendText()}});
     addStyleGroupWithClassState(day, selected,
                                 withBorders(gray8(91), {{"textColor", gfx::colors::white()},
                                                         {"eventTextColor", gfx::colors::white()},
@@ -83,7 +112,7 @@ void XQCalendarIPadTheme::init() {
                                                         {"eventTextColor", gfx::colors::white()},
                                                         {"backgroundColor", gray8(102)}}));
     addStyleGroupWithClassState(day, selected | today,
-                                withBorders(blue, {{"backgroundColor", Color::rgb8(3, 122, 255)}}));
+                                withBorders(blue, {{"backgroundColor", selectedTodayFill()}}));
     addStyleGroupWithClass(XQCalendarDayNameCell::staticClass(), {{"textColor", gray8(163)},
                                                                   {"textFont", gfx::Font::systemFont(16)},
                                                                   {"textAlignment", 6L},
@@ -107,6 +136,6 @@ void XQCalendarIPadTheme::addYearNumbersViewStyles() {
 
 void XQCalendarIPadTheme::addYearViewStyles() {
     // No landscape group: twelve months per page in both orientations.
-    themes::addYearTitleStyles(*this, gfx::Color::rgb8(3, 121, 255), gfx::Color::rgb8(204, 204, 204));
+    themes::addYearTitleStyles(*this, gfx::Color::rgb8(3, 121, 255), gridLine(gray8(204)));
     themes::addYearPresenterStyles(*this);
 }

@@ -351,7 +351,8 @@ TEST_F(YearPresenterTest, TheYearTitleIsStyledByItsOwnGroup) {
     const auto restyled = header("2026");
     ASSERT_TRUE(restyled);
     EXPECT_EQ(restyled->contentView()->style().textColor(), gfx::Color::rgb8(3, 121, 255));
-    EXPECT_EQ(restyled->contentView()->style().bottomBorderColor(), gfx::Color::rgb8(204, 204, 204));
+    // RGB 204 on a light page; a dark page gets the dark grey of the same role.
+    EXPECT_EQ(restyled->contentView()->style().bottomBorderColor()->light(), gfx::Color::rgb8(204, 204, 204).light());
 }
 
 TEST_F(YearPresenterTest, TheDelegatesTitleCellsShowTheYearsInTheYearTitleLook) {
