@@ -72,7 +72,13 @@ std::vector<std::string> renderTransitionSheet(const std::string& path, const st
     }
     c->setFillColor(systemColors::secondarySystemBackground());
     c->fillRect({0, 0, width, height});
-    drawAtPoint(title, {kMargin, 16}, textAttributes(Font::boldSystemFont(17), systemColors::label()));
+    // Each text is checked against the room it has: the sheet, the label column, a frame.
+    const auto drawChecked = [&](const std::string& text, Point at, const TextAttributes& attributes, double room) {
+        checkCaptionFits(path, text, sizeWithAttributes(text, attributes).width, room);
+        drawAtPoint(text, at, attributes);
+    };
+    drawChecked(title, {kMargin, 16}, textAttributes(Font::boldSystemFont(17), systemColors::label()),
+                width - 2 * kMargin);
     for (int column = 0; column < 3; ++column) {
         const double x = kMargin + kLabelWidth + column * (pageWidth + kGap);
         drawInRect("progress " + std::to_string(kProgresses[column]).substr(0, 4), {x, 46, pageWidth, 16},
@@ -81,10 +87,10 @@ std::vector<std::string> renderTransitionSheet(const std::string& path, const st
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TransitionSheetRow& row = rows[i];
         const double y = kHeaderHeight + static_cast<double>(i) * rowHeight;
-        drawAtPoint(row.label, {kMargin, y + pageHeight / 2 - 20},
-                    textAttributes(Font::boldSystemFont(15), systemColors::label()));
-        drawAtPoint(row.detail, {kMargin, y + pageHeight / 2},
-                    textAttributes(Font::systemFont(11), systemColors::secondaryLabel()));
+        drawChecked(row.label, {kMargin, y + pageHeight / 2 - 20},
+                    textAttributes(Font::boldSystemFont(15), systemColors::label()), kLabelWidth - kGap);
+        drawChecked(row.detail, {kMargin, y + pageHeight / 2},
+                    textAttributes(Font::systemFont(11), systemColors::secondaryLabel()), kLabelWidth - kGap);
         for (int column = 0; column < 3; ++column) {
             const double x = kMargin + kLabelWidth + column * (pageWidth + kGap);
             c->saveGState();
@@ -97,15 +103,19 @@ std::vector<std::string> renderTransitionSheet(const std::string& path, const st
         }
     }
     if (!live.empty())
-        drawAtPoint(liveTitle, {kMargin, rowsBottom + 8}, textAttributes(Font::boldSystemFont(17), systemColors::label()));
+        drawChecked(liveTitle, {kMargin, rowsBottom + 8},
+                    textAttributes(Font::boldSystemFont(17), systemColors::label()), width - 2 * kMargin);
     for (std::size_t i = 0; i < live.size(); ++i) {
         const Rect frame{{kMargin + static_cast<double>(i) * (liveSize.width + kGap), liveTop}, liveSize};
         if (live[i].image) c->drawImage(live[i].image, frame);
         c->setStrokeColor(systemColors::separator());
         c->setLineWidth(1);
         c->strokeRect(frame.insetBy(-0.5, -0.5));
-        drawInRect(live[i].caption, {frame.minX(), frame.maxY() + 4, frame.width(), 16},
-                   textAttributes(Font::systemFont(12), systemColors::secondaryLabel(), TextAlignment::center));
+        const TextAttributes captionAttributes =
+            textAttributes(Font::systemFont(12), systemColors::secondaryLabel(), TextAlignment::center);
+        checkCaptionFits(path, live[i].caption, sizeWithAttributes(live[i].caption, captionAttributes).width,
+                         frame.width());
+        drawInRect(live[i].caption, {frame.minX(), frame.maxY() + 4, frame.width(), 16}, captionAttributes);
     }
     const ImageRef image = imageFromCurrentImageContext();
     endImageContext();
