@@ -55,11 +55,13 @@ std::optional<fnd::Date> adjacentYearStart(const fnd::Calendar& calendar, const 
         return before ? startOf(calendar, fnd::CalendarUnitYear, *before) : std::nullopt;
     };
     if (!forward) return yearStartOfDayBefore(*start);
-    // A year on from the first day lands in the year after next when an era began in between
-    // (Showa 64 + 1 is Heisei 2): back, a year at a time, while the year before the candidate
-    // is not the date's own. Eras are years apart, so this ends within a few turns.
     const auto later = calendar.dateByAddingUnit(fnd::CalendarUnitYear, 1, *start);
     auto next = later ? startOf(calendar, fnd::CalendarUnitYear, *later) : std::nullopt;
+    // Within an era a year on is the next year. Across an era's beginning it may be the year
+    // after next (Showa 64 + 1 is Heisei 2): back, a year at a time, while the year before the
+    // candidate is not the date's own. Eras are years apart, so this ends within a few turns.
+    if (next && calendar.component(fnd::CalendarUnitEra, *next) == calendar.component(fnd::CalendarUnitEra, *start))
+        return next;
     for (int turns = 0; next && turns < 4; ++turns) {
         const auto previous = yearStartOfDayBefore(*next);
         if (!previous || *previous <= *start) break;
