@@ -165,8 +165,7 @@ void GraphicsContext::noteDrawn(double x0, double y0, double x1, double y1) {
         return;
     }
     // Antialiasing reaches into the pixels around the shape.
-    const Rect touched = device.insetBy(-1, -1);
-    _drawn = _drawn.isNull() ? touched : _drawn.unionWith(touched);
+    addDrawnBox(_drawn, device.insetBy(-1, -1), maxDrawnBoxes);
 }
 
 void GraphicsContext::noteDrawnPath(double reach) {
@@ -183,17 +182,64 @@ void GraphicsContext::noteStroke() {
     if (reach > 0) noteDrawnPath(reach);
 }
 
-Rect GraphicsContext::drawnPixels() const {
-    Rect drawn = _drawn;
+void addDrawnBox(std::vector<Rect>& boxes, Rect box, std::size_t maxBoxes) {
+    if (box.isNull() || box.isEmpty()) return;
+    const auto area = [](const Rect& r) { return r.size.width * r.size.height; };
+    const auto meet = [](const Rect& a, const Rect& b) {
+        return a.minX() <= b.maxX() && b.minX() <= a.maxX() && a.minY() <= b.maxY() && b.minY() <= a.maxY();
+    };
+    // Boxes that meet the growing box join it, until none does (a merge may reach others).
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (!meet(boxes[i], box)) continue;
+            box = box.unionWith(boxes[i]);
+            boxes[i] = boxes.back();
+            boxes.pop_back();
+            merged = true;
+            break;
+        }
+    }
+    if (boxes.size() < std::max<std::size_t>(maxBoxes, 1)) {
+        boxes.push_back(box);
+        return;
+    }
+    std::size_t best = 0;
+    double growth = INFINITY;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Rect u = boxes[i].unionWith(box);
+        const double g = area(u) - area(boxes[i]);
+        if (g < growth) growth = g, best = i;
+    }
+    box = box.unionWith(boxes[best]);
+    boxes[best] = boxes.back();
+    boxes.pop_back();
+    addDrawnBox(boxes, box, maxBoxes);
+}
+
+std::vector<Rect> GraphicsContext::drawnPixelBoxes() const {
+    std::vector<Rect> drawn = _drawn;
     if (_drawnEverywhere) {
         double x0, y0, x1, y1;
         cairo_clip_extents(_cr, &x0, &y0, &x1, &y1);
-        drawn = deviceBox(_cr, x0, y0, x1, y1);
-        if (!drawn.isNull()) drawn = drawn.insetBy(-1, -1);
+        const Rect clip = deviceBox(_cr, x0, y0, x1, y1);
+        drawn.clear();
+        if (!clip.isNull()) drawn.push_back(clip.insetBy(-1, -1));
     }
-    if (drawn.isNull() || drawn.isEmpty()) return Rect::null();
-    const double x0 = std::floor(drawn.minX()), y0 = std::floor(drawn.minY());
-    return {x0, y0, std::ceil(drawn.maxX()) - x0, std::ceil(drawn.maxY()) - y0};
+    // Out to whole pixels; boxes that then meet merge again.
+    std::vector<Rect> pixels;
+    for (const Rect& r : drawn) {
+        const double bx0 = std::floor(r.minX()), by0 = std::floor(r.minY());
+        addDrawnBox(pixels, {bx0, by0, std::ceil(r.maxX()) - bx0, std::ceil(r.maxY()) - by0}, maxDrawnBoxes);
+    }
+    return pixels;
+}
+
+Rect GraphicsContext::drawnPixels() const {
+    Rect drawn = Rect::null();
+    for (const Rect& r : drawnPixelBoxes())
+        drawn = drawn.isNull() ? r : drawn.unionWith(r);
+    return drawn;
 }
 
 Rect GraphicsContext::clipBoundingBox() const {

@@ -28,6 +28,11 @@ using GradientDrawingOptions = unsigned;
 inline constexpr GradientDrawingOptions GradientDrawsBeforeStartLocation = 1;
 inline constexpr GradientDrawingOptions GradientDrawsAfterEndLocation = 2;
 
+// Adds `box` to `boxes`, a short list of device boxes that together cover what was drawn: a
+// box that meets others is merged with them, and past `maxBoxes` the new box joins the one it
+// grows least. Null or empty boxes are ignored.
+void addDrawnBox(std::vector<Rect>& boxes, Rect box, std::size_t maxBoxes);
+
 class GraphicsContext {
 public:
     // Draws through `cr` (a reference is taken and released on destruction). The current
@@ -52,6 +57,11 @@ public:
     // clip): what a backing store drawn through this context must clear before it is drawn
     // again. Null when nothing was drawn; the whole clip's pixels once `cairo()` was asked for.
     Rect drawnPixels() const;
+    // The same pixels as at most `maxDrawnBoxes` boxes of whole pixels, whose union is
+    // `drawnPixels`: sparse drawings (lines across a tall store, a few labels) are cleared box
+    // by box instead of as the one box around them all. Empty when nothing was drawn.
+    std::vector<Rect> drawnPixelBoxes() const;
+    static constexpr std::size_t maxDrawnBoxes = 32;
 
     void saveGState();
     // Does nothing without a matching save.
@@ -145,7 +155,7 @@ private:
 
     cairo_t* _cr;
     State _state;
-    Rect _drawn = Rect::null(); // device space
+    std::vector<Rect> _drawn; // device space (see addDrawnBox)
     bool _drawnEverywhere = false;
     std::vector<State> _saved;
 };

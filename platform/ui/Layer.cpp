@@ -453,7 +453,7 @@ void Layer::display() {
     const gfx::Rect bounds = _model.bounds.standardized();
     const double s = _contentsScale;
     const PixelBox whole{0, 0, storePixels(bounds.width(), s), storePixels(bounds.height(), s)};
-    if (whole.empty()) return setBackingStore(nullptr, bounds, gfx::Rect::null(), gfx::Rect::null());
+    if (whole.empty()) return setBackingStore(nullptr, bounds, {}, gfx::Rect::null());
     // The store holds `tile` of the whole store's pixels; its own pixels are those less the
     // tile's origin.
     const PixelBox tile = storeTile(whole, shownPixels(visibleRect(), bounds, s, whole), _backingStore.tile);
@@ -484,28 +484,48 @@ void Layer::display() {
     std::shared_ptr<gfx::Image> image = same ? gfx::Image::takePixels(previous) : nullptr;
     const bool over = image != nullptr || inPart; // drawn over the last store's pixels
     if (!image) image = inPart ? gfx::Image::fromSurface(previous->surface(), s) : gfx::Image::make(all.x1, all.y1, s);
-    if (!image) return setBackingStore(nullptr, bounds, gfx::Rect::null(), gfx::Rect::null());
+    if (!image) return setBackingStore(nullptr, bounds, {}, gfx::Rect::null());
     movePixels(*image, kept.offsetBy(-dx, -dy), dx, dy);
 
-    // What was drawn before, where it was and where it is now.
-    const PixelBox before = over ? PixelBox::of(_backingStore.drawn) : PixelBox{};
-    const PixelBox moved = before.offsetBy(dx, dy).clippedTo(kept);
+    // What was drawn before, box by box, where it was and where it is now.
+    std::vector<PixelBox> before, moved;
+    if (over) {
+        for (const gfx::Rect& r : _backingStore.drawn) {
+            before.push_back(PixelBox::of(r));
+            moved.push_back(before.back().offsetBy(dx, dy).clippedTo(kept));
+        }
+    }
     cairo_t* cr = cairo_create(image->surface());
     redraw.addTo(cr);
     cairo_clip(cr);
     // A store starts clear, or black where the bounds cover it when opaque: a new opaque one is
     // painted black, one drawn over has what was drawn in it cleared so. The last column and
     // row of a store whose bounds end between pixels are black only as far as the bounds cover
-    // them, as they are copied to the screen as they are.
-    const PixelBox cleared = over ? before.unionWith(moved).clippedTo(redraw) : _opaque ? all : PixelBox{};
-    if (!cleared.empty()) {
+    // them, as they are copied to the screen as they are. Only the boxes drawn in are cleared:
+    // a sparse drawing on a tall store clears its lines, not the space between them.
+    std::vector<PixelBox> clears;
+    if (over) {
+        for (const auto* boxes : {&before, &moved})
+            for (const PixelBox& b : *boxes)
+                if (const PixelBox c = b.clippedTo(redraw); !c.empty()) clears.push_back(c);
+    } else if (_opaque) {
+        clears.push_back(all);
+    }
+    PixelBox cleared;
+    for (const PixelBox& c : clears)
+        cleared = cleared.unionWith(c);
+    const auto addClears = [&] {
+        for (const PixelBox& c : clears)
+            c.addTo(cr);
+    };
+    if (!clears.empty()) {
         cairo_save(cr);
-        cleared.addTo(cr);
+        addClears();
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         if (over || !_opaque) cairo_fill(cr);
         if (_opaque) {
             cairo_new_path(cr);
-            cleared.addTo(cr);
+            addClears();
             cairo_clip(cr);
             cairo_rectangle(cr, -tile.x0, -tile.y0, bounds.width() * s, bounds.height() * s);
             cairo_set_source_rgb(cr, 0, 0, 0);
@@ -514,16 +534,23 @@ void Layer::display() {
         }
         cairo_restore(cr);
     }
+    cairo_new_path(cr);
     cairo_translate(cr, -tile.x0, -tile.y0);
     cairo_scale(cr, s, s);
     cairo_translate(cr, -bounds.minX(), -bounds.minY());
+    std::vector<gfx::Rect> drawnBoxes;
     PixelBox drawn;
     {
         gfx::GraphicsContext context(cr);
         gfx::pushContext(&context);
         drawInContext(context);
         gfx::popContext();
-        drawn = PixelBox::of(context.drawnPixels()).clippedTo(redraw);
+        for (const gfx::Rect& r : context.drawnPixelBoxes()) {
+            const PixelBox b = PixelBox::of(r).clippedTo(redraw);
+            if (b.empty()) continue;
+            drawnBoxes.push_back(b.rect());
+            drawn = drawn.unionWith(b);
+        }
     }
     cairo_destroy(cr);
     cairo_surface_flush(image->surface());
@@ -533,13 +560,19 @@ void Layer::display() {
     // scaled layer's filtering reaches further than the part's margin).
     gfx::Rect changed = gfx::Rect::null();
     if (inPart && dx == 0 && dy == 0) changed = cleared.unionWith(drawn).offsetBy(tile.x0, tile.y0).pointsIn(bounds, s);
-    if (over && !cleared.contains(moved)) drawn = drawn.unionWith(moved);
+    // What was drawn before and kept outside the part redrawn is still there.
+    for (const PixelBox& m : moved) {
+        if (redraw.contains(m)) continue;
+        gfx::addDrawnBox(drawnBoxes, m.rect(), gfx::GraphicsContext::maxDrawnBoxes);
+        drawn = drawn.unionWith(m);
+    }
     image->setInkBounds(_opaque ? all.rect() : drawn.empty() ? gfx::Rect::zero() : drawn.rect());
-    setBackingStore(std::move(image), bounds, drawn.rect(), changed, tile == whole ? gfx::Rect::null() : tile.rect());
+    setBackingStore(std::move(image), bounds, std::move(drawnBoxes), changed,
+                    tile == whole ? gfx::Rect::null() : tile.rect());
 }
 
 void Layer::setBackingStore(std::shared_ptr<gfx::Image> image, const gfx::Rect& bounds,
-                            const gfx::Rect& drawnPixels, const gfx::Rect& changed, const gfx::Rect& tile) {
+                            std::vector<gfx::Rect> drawnPixels, const gfx::Rect& changed, const gfx::Rect& tile) {
     ContentsUpdate& update = _contentsUpdate;
     const std::uint64_t previous = _model.contents ? _model.contents->serialNumber() : 0;
     if (!image || changed.isNull()) {
@@ -554,7 +587,8 @@ void Layer::setBackingStore(std::shared_ptr<gfx::Image> image, const gfx::Rect& 
         update.to = image->serialNumber();
     }
     const bool wasBounded = !_backingStore.tile.isNull();
-    _backingStore = {image ? image->serialNumber() : 0, bounds, _opaque, drawnPixels, image ? tile : gfx::Rect::null()};
+    _backingStore = {image ? image->serialNumber() : 0, bounds, _opaque, std::move(drawnPixels),
+                     image ? tile : gfx::Rect::null()};
     if (wasBounded != !_backingStore.tile.isNull()) {
         if (wasBounded)
             std::erase(boundedStores(), this);

@@ -361,9 +361,9 @@ protected:
     // Counts a change of the layer's own appearance (didChangeValue does).
     void noteChange();
     // Makes `image` the contents as the backing store drawn for `bounds`, with the pixels
-    // drawn in it (null: none) and where it differs from the contents it replaces (bounds
-    // space; null when unrelated to them).
-    void setBackingStore(std::shared_ptr<gfx::Image> image, const gfx::Rect& bounds, const gfx::Rect& drawnPixels,
+    // drawn in it (boxes of store pixels; none: nothing drawn) and where it differs from the
+    // contents it replaces (bounds space; null when unrelated to them).
+    void setBackingStore(std::shared_ptr<gfx::Image> image, const gfx::Rect& bounds, std::vector<gfx::Rect> drawnPixels,
                          const gfx::Rect& changed, const gfx::Rect& tile = gfx::Rect::null());
     // Stores `value` in `member`, then reports the change of `key`.
     template <class T> void changeValue(T& member, T value, std::string_view key) {
@@ -406,7 +406,7 @@ private:
         std::uint64_t serial = 0;
         gfx::Rect bounds;
         bool opaque = false;
-        gfx::Rect drawn = gfx::Rect::null(); // the pixels drawn in it, as the context saw them
+        std::vector<gfx::Rect> drawn; // the pixels drawn in it, as the context saw them (boxes)
         // A bounded store's pixels among those of the whole layer's store; null: all of them.
         gfx::Rect tile = gfx::Rect::null();
     } _backingStore;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <numbers>
 
@@ -222,6 +223,30 @@ TEST(GraphicsContext, DrawnPixelsCoverWhatEachOperationTouchedWithinTheClip) {
         EXPECT_LE(drawn.minY(), 40);
         EXPECT_GT(drawn.maxX(), 40);
         EXPECT_LT(drawn.maxX(), 80);
+    });
+}
+
+TEST(GraphicsContext, DrawnPixelBoxesKeepDrawingsApartUpToALimit) {
+    test::render({400, 100}, 1, [](GraphicsContext& c) {
+        c.setFillColor(colors::red());
+        c.fillRect({10, 10, 5, 5});
+        c.fillRect({50, 10, 5, 5});
+        c.fillRect({13, 13, 5, 5}); // meets the first
+        std::vector<Rect> two = c.drawnPixelBoxes();
+        std::sort(two.begin(), two.end(), [](const Rect& a, const Rect& b) { return a.minX() < b.minX(); });
+        EXPECT_EQ(two, (std::vector<Rect>{{9, 9, 10, 10}, {49, 9, 7, 7}}));
+        for (int i = 0; i < 60; ++i)
+            c.fillRect({100 + 5.0 * i, 50, 1, 1});
+        const std::vector<Rect> boxes = c.drawnPixelBoxes();
+        EXPECT_EQ(boxes.size(), GraphicsContext::maxDrawnBoxes);
+        Rect all = Rect::null();
+        for (const Rect& r : boxes) {
+            all = all.isNull() ? r : all.unionWith(r);
+            for (const Rect& other : boxes)
+                EXPECT_TRUE(&r == &other || r.intersection(other).isEmpty());
+        }
+        EXPECT_EQ(all, c.drawnPixels());
+        EXPECT_EQ(all, (Rect{9, 9, 388, 43}));
     });
 }
 

@@ -409,6 +409,40 @@ TEST(LayerDisplay, ARedrawTakesOverItsOwnStoreAndEqualsAFreshDrawing) {
     }
 }
 
+// Dots far apart are cleared one by one: a redraw of the space between them touches no
+// pixel, and a dot that moved leaves nothing behind.
+TEST(LayerDisplay, SparseDrawingsAreClearedBoxByBox) {
+    class Dots : public LayerDelegate {
+    public:
+        std::vector<gfx::Rect> rects{{2, 2, 4, 4}, {32, 22, 4, 4}};
+        bool implementsDrawLayerInContext(const Layer&) const override { return true; }
+        void drawLayerInContext(Layer&, gfx::GraphicsContext& c) override {
+            c.setFillColor(gfx::Color::rgba(1, 0, 0));
+            for (const gfx::Rect& r : rects)
+                c.fillEllipseInRect(r);
+        }
+    } dots;
+    const auto drawn = [](Dots& d) {
+        auto layer = Layer::make();
+        layer->setBounds({0, 0, 40, 30});
+        layer->setContentsScale(2);
+        layer->setDelegate(&d);
+        layer->display();
+        return layer;
+    };
+    auto layer = drawn(dots);
+    const std::uint64_t first = layer->contents()->serialNumber();
+    layer->setNeedsDisplayInRect({15, 10, 6, 6});
+    layer->displayIfNeeded();
+    EXPECT_TRUE(layer->lastContentsUpdate().changedSince(first, layer->contents()->serialNumber()).isEmpty());
+    dots.rects[1] = {20, 2, 4, 4};
+    layer->display();
+    Dots fresh;
+    fresh.rects = dots.rects;
+    EXPECT_TRUE(samePixels(layer->contents(), drawn(fresh)->contents()));
+    layer->setDelegate(nullptr);
+}
+
 namespace {
 
 // Draws bands 10 points high in colours that repeat every 70 points, whatever the clip,
