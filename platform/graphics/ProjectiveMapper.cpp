@@ -733,12 +733,13 @@ namespace {
 struct Kernels {
     bool (*drawRows)(const Job&, int, int);
     void (*drawScaled)(const ScaledJob&);
+    void (*fillRows)(std::uint32_t*, std::ptrdiff_t, int, int, int, int, std::uint32_t);
 };
 
-constexpr Kernels kBaseline{baseline::drawRows, baseline::drawScaled};
+constexpr Kernels kBaseline{baseline::drawRows, baseline::drawScaled, baseline::fillRows};
 #ifdef OLM_X86_KERNELS
-constexpr Kernels kAvx2{avx2::drawRows, avx2::drawScaled};
-constexpr Kernels kAvx512{avx512::drawRows, avx512::drawScaled};
+constexpr Kernels kAvx2{avx2::drawRows, avx2::drawScaled, avx2::fillRows};
+constexpr Kernels kAvx512{avx512::drawRows, avx512::drawScaled, avx512::fillRows};
 #endif
 
 std::atomic<int> widestAllowed{int(PixelKernels::Avx512)};
@@ -1030,6 +1031,21 @@ bool drawImageProjected(const PixelBuffer& target, const Rect& clip, const Const
 PixelKernels usePixelKernels(PixelKernels widest) {
     widestAllowed.store(int(widest), std::memory_order_relaxed);
     return kernelsInUse();
+}
+
+void fillPixels(const PixelBuffer& target, const Rect& clip, std::uint32_t pixel) {
+    if (target.pixels == nullptr || target.width <= 0 || target.height <= 0 || target.strideBytes < 4 * target.width)
+        return;
+    const double values[] = {clip.minX(), clip.minY(), clip.maxX(), clip.maxY()};
+    if (clip.isNull() || !allFinite(values, std::size(values))) return;
+    // The pixels whose centres lie in the clip, in the buffer's own coordinates.
+    const auto edge = [](double v, int origin, int size) {
+        return int(std::clamp(std::ceil(v - 0.5) - origin, 0.0, double(size)));
+    };
+    const int x0 = edge(clip.minX(), target.originX, target.width), x1 = edge(clip.maxX(), target.originX, target.width);
+    const int y0 = edge(clip.minY(), target.originY, target.height), y1 = edge(clip.maxY(), target.originY, target.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    kernels().fillRows(target.pixels, target.strideBytes / 4, x0, x1, y0, y1, pixel);
 }
 
 bool drawImageProjected(const PixelBuffer& target, const Rect& clip, const ConstPixelBuffer& source,

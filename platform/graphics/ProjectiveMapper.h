@@ -123,6 +123,11 @@ bool drawImageProjected(cairo_surface_t* target, const Rect& clip, const Image& 
                         const Rect& sourceRect, const Transform3D& transform, Float opacity,
                         const ProjectionOptions& options = {});
 
+// Sets the pixels of `target` whose centres lie in `clip` (target pixels, clipped to the
+// target) to `pixel` (premultiplied ARGB): a large part of a screen is written with streaming
+// stores, as large copies are.
+void fillPixels(const PixelBuffer& target, const Rect& clip, std::uint32_t pixel);
+
 // The vector instruction sets the pixel loops are built for. They run on the widest the
 // processor has; all of them give the same pixels.
 enum class PixelKernels { Portable, Avx2, Avx512 };

@@ -873,7 +873,7 @@ private:
             const bool clipped = !_shown.empty();
             if (clipped) clipToDevicePixels(_shown);
             _ctx.setShouldAntialias(layer.allowsEdgeAntialiasing());
-            if (state.backgroundColor) {
+            if (state.backgroundColor && !fillOpaqueDirectly(*state.backgroundColor, state.bounds)) {
                 _ctx.setFillColor(*state.backgroundColor);
                 _ctx.fillRect(state.bounds);
             }
@@ -1279,6 +1279,54 @@ private:
     bool drawPixelsDirectly(const gfx::ConstPixelBuffer& source, const gfx::Rect& sourceRect,
                             const gfx::Transform3D& toDevice, double opacity, const Layer& layer,
                             const gfx::ProjectionOverlay* overlay = nullptr) {
+        return withDirectPixels([&](const gfx::PixelBuffer& pixels, const gfx::Rect& clip) {
+            gfx::drawImageProjected(pixels, clip, source, sourceRect, toDevice, opacity, projectionOptions(layer),
+                                    overlay);
+        });
+    }
+
+    // Fills `rect` (user space) with an opaque colour straight into the drawing surface, as
+    // Cairo would, where that writes whole pixels of one value: a large upright rectangle on
+    // whole device pixels, drawn without fading into an image surface clipped to whole-pixel
+    // rectangles (the background of a screen, streamed as large copies are). False (nothing
+    // drawn) otherwise.
+    bool fillOpaqueDirectly(const gfx::Color& colour, const gfx::Rect& rect) {
+        constexpr double kLeastPixels = 1 << 16; // smaller fills cost Cairo little
+        const gfx::AffineTransform m = _ctx.ctm();
+        if (m.b != 0 || m.c != 0 || _ctx.alpha() < 1 || !_ctx.canDraw()) return false;
+        cairo_surface_t* target = cairo_get_group_target(_ctx.cairo());
+        if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+            cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+            return false;
+        const gfx::RGBA c = colour.resolved();
+        if (!(c.a >= 1)) return false;
+        const gfx::Rect device = m.apply(rect.standardized());
+        const gfx::Rect whole = touchedPixels(device);
+        if (whole.isNull() || !(whole.width() * whole.height() >= kLeastPixels) || !(coveredPixels(device) == whole))
+            return false;
+        const std::uint32_t pixel = cairoPixel(c);
+        return withDirectPixels([&](const gfx::PixelBuffer& pixels, const gfx::Rect& clip) {
+            gfx::fillPixels(pixels, clip.intersection(whole), pixel);
+        });
+    }
+
+    // The pixel Cairo fills an opaque colour with (its own rounding, through 16-bit channels).
+    static std::uint32_t cairoPixel(const gfx::RGBA& c) {
+        cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(probe);
+        cairo_set_source_rgba(cr, clamp01(c.r), clamp01(c.g), clamp01(c.b), 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(probe);
+        const std::uint32_t pixel = *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(probe));
+        cairo_surface_destroy(probe);
+        return pixel;
+    }
+
+    // Runs `draw(pixels, clip)` for each rectangle of the clip (device space) when the drawing
+    // surface is an image surface clipped to whole-pixel rectangles, its pixels standing where
+    // they do in the device space; false (nothing run) otherwise.
+    template <class Draw> bool withDirectPixels(Draw&& draw) {
         cairo_t* cr = _ctx.cairo();
         cairo_surface_t* target = cairo_get_group_target(cr);
         if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
@@ -1297,8 +1345,7 @@ private:
             pixels.originY = static_cast<int>(std::lround(-dy));
             for (int i = 0; i < clips->num_rectangles; ++i) {
                 const cairo_rectangle_t& r = clips->rectangles[i];
-                gfx::drawImageProjected(pixels, {r.x, r.y, r.width, r.height}, source, sourceRect, toDevice, opacity,
-                                        projectionOptions(layer), overlay);
+                draw(pixels, gfx::Rect{r.x, r.y, r.width, r.height});
             }
             cairo_surface_mark_dirty(target);
         }

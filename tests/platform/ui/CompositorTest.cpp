@@ -1,5 +1,6 @@
 #include "UITestSupport.h"
 
+#include "platform/graphics/ImageContext.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/GradientLayer.h"
@@ -573,4 +574,31 @@ TEST(Compositor, AnOpaqueStoreBetweenPixelsIsBlackOnlyWithinItsBounds) {
     EXPECT_EQ(framePixel(compositor, 19, 2), (Pixel8{0, 0, 0, 255}));
     EXPECT_TRUE(near(framePixel(compositor, 20, 2), {128, 128, 128, 255}, 2)) << framePixel(compositor, 20, 2);
     EXPECT_EQ(framePixel(compositor, 21, 2), white);
+}
+
+TEST(Compositor, LargeOpaqueBackgroundsFillAsCairoDoes) {
+    // A screen-sized background is written straight into the frame (streamed); its pixels are
+    // those Cairo fills the colour with, whatever the rounding of its channels, also where a
+    // frame made by damage fills only a part of it.
+    for (const gfx::Color& colour : {gfx::Color::rgba(0.95, 0.95, 0.97), gfx::Color::rgba(0.5, 0.1, 0.999),
+                                     gfx::Color::rgba(1.0 / 3, 2.0 / 3, 0.0015)}) {
+        gfx::beginImageContext({8, 8}, false, 1);
+        gfx::currentContext()->setFillColor(colour);
+        gfx::currentContext()->fillRect({0, 0, 8, 8});
+        const gfx::ImageRef byCairo = gfx::imageFromCurrentImageContext();
+        gfx::endImageContext();
+        const Pixel8 expected = pixel8(byCairo, 4, 4);
+
+        auto root = solid({0, 0, 800, 700}, colour);
+        auto box = solid({10, 10, 20, 20}, gfx::Color::rgba(1, 0, 0));
+        root->addSublayer(box);
+        Compositor compositor;
+        compositor.setFrameMode(FrameMode::verify);
+        compositor.renderFrame(*root, {800, 700}, 1);
+        EXPECT_EQ(framePixel(compositor, 0, 0), expected) << colour.resolved().r;
+        EXPECT_EQ(framePixel(compositor, 799, 699), expected);
+        box->setPosition({400, 300}); // the part it left is filled again
+        compositor.renderFrame(*root, {800, 700}, 1);
+        EXPECT_EQ(framePixel(compositor, 20, 20), expected);
+    }
 }
