@@ -4,6 +4,7 @@
 #include "platform/graphics/SystemColors.h"
 
 #include <climits>
+#include <cstring>
 
 namespace cal::test {
 namespace {
@@ -201,6 +202,57 @@ TEST_F(EventsViewTest, aZoomedTimeLineKeepsABoundedStoreAndItsLinesWhereverItScr
         const gfx::Rect held = line->layer()->contentsFrame();
         EXPECT_TRUE(held.minY() <= offset && held.maxY() >= std::min(offset + 600, line->bounds().height())) << offset;
     }
+}
+
+// Each step of a pinch draws what changed over the pictures of the step before (the tall
+// time line over its own store, a cell of the least height not at all), and the picture it
+// ends with is the one a fresh view draws at that zoom and offset.
+TEST_F(EventsViewTest, aPinchDrawsWhatChangedAndEndsAsAFreshViewDrawsIt) {
+    const XQCalendarEvents events = {event(at(2026, 12, 15, 9), at(2026, 12, 15, 10, 30), "Design review"),
+                                     event(at(2026, 12, 15, 9, 40), at(2026, 12, 15, 9, 45), "Call"),
+                                     event(at(2026, 12, 15, 11), at(2026, 12, 15, 12), "Lunch")};
+    // Zoomed in far enough for the time line to keep a bounded store of one size throughout.
+    view->setZoom(1.1);
+    show(events, at(2026, 12, 15, 9));
+    view->setContentOffset({0, 600});
+    driver->runUntilIdle();
+    driver->render();
+    const auto storeOf = [&](const auto& predicate) -> gfx::ImageRef {
+        for (const auto& subview : view->subviews())
+            if (predicate(*subview) && subview->layer()->contents()) return subview->layer()->contents();
+        ADD_FAILURE();
+        return gfx::Image::make(1, 1, 1);
+    };
+    const auto timeLine = [](const ui::View& v) { return dynamic_cast<const XQCalendarDayViewTimeLine*>(&v); };
+    const auto shortCell = [](const ui::View& v) {
+        const auto* cell = dynamic_cast<const XQCalendarDayViewEventCell*>(&v);
+        return cell && cell->event() && cell->event()->title() == "Call";
+    };
+    const std::uint8_t* linePixels = storeOf(timeLine)->data();
+    const std::uint64_t shortCellStore = storeOf(shortCell)->serialNumber();
+
+    driver->pinch({160, 300}, 1, 1.1, 0.3, 6);
+    driver->runUntilIdle();
+    EXPECT_GT(view->zoom(), 1.2);
+    EXPECT_EQ(storeOf(timeLine)->data(), linePixels);
+    EXPECT_EQ(storeOf(shortCell)->serialNumber(), shortCellStore);
+    const gfx::ImageRef pinched = gfx::Image::fromSurface(driver->render()->surface(), 2);
+
+    const double zoom = view->zoom();
+    const gfx::Point offset = view->contentOffset();
+    TearDown();
+    SetUp();
+    view->setZoom(zoom);
+    show(events, at(2026, 12, 15, 9));
+    view->setContentOffset(offset);
+    driver->runUntilIdle();
+    const gfx::ImageRef fresh = driver->render();
+    ASSERT_EQ(pinched->pixelHeight(), fresh->pixelHeight());
+    for (int y = 0; y < fresh->pixelHeight(); ++y)
+        ASSERT_EQ(std::memcmp(pinched->data() + y * pinched->stride(), fresh->data() + y * fresh->stride(),
+                              static_cast<std::size_t>(fresh->pixelWidth()) * 4),
+                  0)
+            << y;
 }
 
 } // namespace
