@@ -364,14 +364,25 @@ private:
             _pieces.clear();
             return true;
         }
-        for (const auto& [index, cover] : _opaque) {
-            if (index < first) continue;
+        // The covers are in drawing order; most of those drawn later lie elsewhere, and are
+        // passed over by the box around what is left (a grid of cells asks once per cell).
+        gfx::Rect box = _pieces[0];
+        const auto from = std::lower_bound(_opaque.begin(), _opaque.end(), first,
+                                           [](const auto& entry, std::size_t i) { return entry.first < i; });
+        for (auto it = from; it != _opaque.end(); ++it) {
+            const gfx::Rect& cover = it->second;
+            if (!(cover.minX() < box.maxX() && box.minX() < cover.maxX() && cover.minY() < box.maxY() &&
+                  box.minY() < cover.maxY()))
+                continue;
             _next.clear();
             for (const gfx::Rect& piece : _pieces)
                 subtract(piece, cover, _next);
             _pieces.swap(_next);
             if (_pieces.empty()) return true;
             if (_pieces.size() > kMaxPieces) return false;
+            box = _pieces[0];
+            for (const gfx::Rect& piece : _pieces)
+                box = box.unionWith(piece);
         }
         return true;
     }
