@@ -161,13 +161,14 @@ BENCHMARK(BM_FlipTransitionFrame)
     ->ArgNames({"vertical", "percent", "avx2"})
     ->Unit(benchmark::kMillisecond);
 
+// Arguments: orientation (0 horizontal, 1 vertical), progress in percent.
 void BM_FoldTransitionFrame(benchmark::State& state) {
-    compositeDrivenTransition(state, XQViewTransitionFold::make(kScreenFrame), state.range(0), 0.5,
-                              state.range(1) != 0);
+    compositeDrivenTransition(state, XQViewTransitionFold::make(kScreenFrame), state.range(0),
+                              static_cast<double>(state.range(1)) / 100, state.range(2) != 0);
 }
 BENCHMARK(BM_FoldTransitionFrame)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"vertical", "avx2"})
+    ->ArgsProduct({{0, 1}, {25, 50, 75}, {0, 1}})
+    ->ArgNames({"vertical", "percent", "avx2"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
