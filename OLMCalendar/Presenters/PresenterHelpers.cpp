@@ -108,4 +108,15 @@ std::optional<fnd::Date> previousYearStart(const XQCalendar& calendar) {
     return startOf(cal, fnd::CalendarUnitYear, *lastDay);
 }
 
+void tellDidNavigate(XQCalendar* calendar) {
+    if (!calendar) return;
+    auto keep = rt::sharedFrom(calendar);
+    if (auto delegate = calendar->delegate()) delegate->calendarDidNavigateToDate(*calendar, calendar->displayedDate());
+}
+
+void endFlickOnLeaving(ui::ScrollView& scrollView, double restY) {
+    // Stopping the motion reports the end of the deceleration.
+    if (scrollView.isDecelerating()) scrollView.setContentOffset({scrollView.contentOffset().x, restY});
+}
+
 } // namespace presenters

@@ -6,6 +6,7 @@
 
 #include "OLMCalendar/XQCalendar.h"
 #include "platform/foundation/Calendar.h"
+#include "platform/ui/ScrollView.h"
 
 #include <memory>
 #include <optional>
@@ -47,5 +48,12 @@ std::optional<fnd::Date> nextYearStart(const XQCalendar& calendar);
 // The first day of the year before the displayed one; nullopt when that year's last day lies
 // before minDate.
 std::optional<fnd::Date> previousYearStart(const XQCalendar& calendar);
+
+// Tells the calendar's delegate that its displayed date is reached (nothing without a calendar).
+void tellDidNavigate(XQCalendar* calendar);
+// A scrolling presenter leaves its calendar while a flick decelerates (its move was told as
+// coming when the finger lifted): the flick ends at once where it was heading (`restY`), and
+// its end is told while the calendar is still reached.
+void endFlickOnLeaving(ui::ScrollView& scrollView, double restY);
 
 } // namespace presenters

@@ -78,6 +78,8 @@ XQCalendar* XQCalendarPresenterBase::owner() const {
 
 void XQCalendarPresenterBase::calendarWillGo() {
     _calendarGone = true;
+    // No calendar is left to tell of the move.
+    _navigationOpen = false;
     discardTransition();
 }
 
@@ -139,7 +141,9 @@ void XQCalendarPresenterBase::navigateToDate(const fnd::Date& date, bool animate
     if (!transition) {
         // Without animation, or with no transition class for the mode.
         calendar->setDisplayedDate(date, true);
-        if (!_interactive) tellDidNavigate(*calendar, date);
+        // The date then displayed: a delegate told of the move (or of the update's
+        // selection) may have moved on.
+        if (!_interactive) tellDidNavigate(*calendar, calendar->displayedDate());
         return;
     }
 
@@ -148,8 +152,8 @@ void XQCalendarPresenterBase::navigateToDate(const fnd::Date& date, bool animate
     gfx::ImageRef from = takeScreenshot(frame);
     beginTransition();
     const bool backward = isDateBefore(date);
-    calendar->setDisplayedDate(date, true);
-    if (_transition != transition) return; // the calendar's delegate took the presenter away
+    // A delegate may take the presenter away when told of the begin or of the move.
+    if (!stepUnderTransition(transition, [&] { calendar->setDisplayedDate(date, true); })) return;
     gfx::ImageRef to = takeScreenshot(frame);
     _transitionRunning = true;
     transition->beginTransitionFrom(
@@ -219,7 +223,7 @@ gfx::ImageRef XQCalendarPresenterBase::takeScreenshot(const gfx::Rect& rect) {
 
 void XQCalendarPresenterBase::beginTransition() {
     if (!_transition) return;
-    _transitionOpen = true;
+    openTransition();
     if (auto delegate = _delegate.lock()) delegate->presenterBeginTransition(*this, *_transition);
 }
 
@@ -246,11 +250,12 @@ bool XQCalendarPresenterBase::startInteractiveTransition() {
     _swipeStartDate = calendar->displayedDate();
     const bool forward = (_transitionDirection == XQViewTransitionDirectionForward) != _transitionIsReverse;
     _ownStepAllowed = true;
-    bool moved = forward ? navigateForward(false) : navigateBack(false);
+    bool moved = false;
+    // The calendar's delegate may take the presenter away while it moves (a view-mode change
+    // in calendarWillNavigateToDate): the transition is over then.
+    if (!stepUnderTransition(transition, [&] { moved = forward ? navigateForward(false) : navigateBack(false); }))
+        moved = false;
     _ownStepAllowed = false;
-    // The calendar's delegate may have taken the presenter away while it moved (a view-mode
-    // change in calendarWillNavigateToDate): the transition is over already.
-    if (_transition != transition) moved = false;
     if (moved) {
         gfx::ImageRef to = takeScreenshot(frame);
         _transitionRunning = true;
@@ -272,13 +277,45 @@ void XQCalendarPresenterBase::discardTransition() {
     _interactiveTransition = false;
     _panStarted = true; // the rest of the pan that drove it is ignored
     _swipeStartDate.reset();
-    if (!transition) return;
-    // Its animation may still run: it must not report.
-    transition->setDelegate(nullptr);
-    transition->removeFromSuperview();
-    for (const auto& subview : subviews())
-        subview->setHidden(false);
-    finishTransition(*transition, true);
+    if (transition) {
+        // Its animation may still run: it must not report.
+        transition->setDelegate(nullptr);
+        transition->removeFromSuperview();
+        for (const auto& subview : subviews())
+            subview->setHidden(false);
+        finishTransition(*transition, true);
+    }
+    // The move stands (the date is not moved back): it is reported as done, once its step
+    // has stored it.
+    if (!_stepping) endNavigation();
+}
+
+void XQCalendarPresenterBase::openTransition() {
+    _transitionOpen = true;
+    XQCalendar* calendar = owner();
+    _navigationOpen = calendar != nullptr;
+    _navigationCalendar = calendar ? rt::weakFrom(calendar) : std::weak_ptr<XQCalendar>();
+    _navigationStart = calendar ? std::optional<fnd::Date>(calendar->displayedDate()) : std::nullopt;
+}
+
+bool XQCalendarPresenterBase::stepUnderTransition(const std::shared_ptr<XQViewTransition>& transition,
+                                                  const std::function<void()>& step) {
+    if (!transition || _transition != transition) return false;
+    const bool outer = std::exchange(_stepping, true);
+    step();
+    _stepping = outer;
+    if (_transition == transition) return true;
+    endNavigation();
+    return false;
+}
+
+void XQCalendarPresenterBase::endNavigation() {
+    if (!_navigationOpen) return;
+    _navigationOpen = false;
+    auto calendar = _navigationCalendar.lock();
+    _navigationCalendar.reset();
+    if (!calendar || (_navigationStart && calendar->displayedDate() == *_navigationStart)) return;
+    tellDidNavigate(*calendar, calendar->displayedDate());
 }
 
 void XQCalendarPresenterBase::tellDidNavigate(XQCalendar& calendar, const fnd::Date& date) {
@@ -465,7 +502,8 @@ void XQCalendarPresenterBase::tap(ui::TapGestureRecognizer& recognizer) {
         selectDate(date);
         moved = false;
     }
-    if (moved) tellDidNavigate(*calendar, *date);
+    // The date then displayed: a delegate told of the mode change may have moved on.
+    if (moved) tellDidNavigate(*calendar, calendar->displayedDate());
 }
 
 void XQCalendarPresenterBase::selectDate(const std::optional<fnd::Date>& date) {
@@ -501,10 +539,12 @@ void XQCalendarPresenterBase::transitionIsCanceled(XQViewTransition& transition,
         transition.removeFromSuperview();
         return;
     }
-    // Closed before anything below may hand control to a delegate.
+    // Closed before anything below may hand control to a delegate; this end reports the
+    // move itself.
     _transitionRunning = false;
     _transitionOpen = false;
     _interactiveTransition = false;
+    _navigationOpen = false;
 
     if (canceled) {
         if (_swipeStartDate) {

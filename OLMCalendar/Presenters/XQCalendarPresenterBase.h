@@ -29,6 +29,7 @@
 #include "OLMCalendar/XQClassTable.h"
 
 #include <array>
+#include <functional>
 
 class XQCalendar;
 class XQCalendarPresenterBase;
@@ -141,8 +142,9 @@ public:
     // The calendar: the superview, when it is one (and is not going away).
     XQCalendar* owner() const;
     // Sent by a calendar that is going away: the presenter no longer reaches it (`owner` is
-    // nil from now on, also for the delegate told of the end), and ends its transition.
-    void calendarWillGo();
+    // nil from now on, also for the delegate told of the end), and ends its transition
+    // (subclasses end what else they have open).
+    virtual void calendarWillGo();
 
     // --- The presenter contract.
     void update(bool force) override;
@@ -212,9 +214,16 @@ protected:
     // has no period.
     virtual bool isDateInDisplayedPeriod(const fnd::Date& date);
     // Ends the open transition at once: removed without its report, its begin balanced with a
-    // cancelled finish, the pan that drove it ignored to its end. For a swipe that could not
-    // move, and for a presenter that leaves its calendar.
+    // cancelled finish, the pan that drove it ignored to its end, and the move it made
+    // reported to the calendar's delegate (unless the calendar is going). For a swipe that
+    // could not move, and for a presenter that leaves its calendar.
     void discardTransition();
+    // Marks the transition open (begun and not yet finished) for the navigation it carries.
+    void openTransition();
+    // Runs the step that moves the displayed date under the open transition `transition`;
+    // false when the transition was ended meanwhile (a delegate told of the move took the
+    // presenter away), the move then reported.
+    bool stepUnderTransition(const std::shared_ptr<XQViewTransition>& transition, const std::function<void()>& step);
     // Tells the calendar's delegate that the displayed period is now `date`.
     static void tellDidNavigate(XQCalendar& calendar, const fnd::Date& date);
 
@@ -253,4 +262,13 @@ private:
     double _panGestureSensitivity = 0;
     std::shared_ptr<XQViewTransitionDelegate> _transitionDelegate;
     bool _calendarGone = false;
+
+    // The navigation an open transition carries: its calendar and the date displayed when it
+    // opened. Its move is reported when the transition ends, or when it is ended early.
+    void endNavigation();
+    std::weak_ptr<XQCalendar> _navigationCalendar;
+    std::optional<fnd::Date> _navigationStart;
+    bool _navigationOpen = false;
+    // The step of the open transition runs (its will-navigate report may be under way).
+    bool _stepping = false;
 };

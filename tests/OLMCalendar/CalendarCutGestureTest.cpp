@@ -85,6 +85,59 @@ TEST_F(CutGestureTest, ASwipeWhosePresenterLeavesTheCalendarEndsAtOnce) {
     expectNavigates();
 }
 
+// A navigation that a view-mode change cuts short tells the calendar's delegate once where it
+// landed: a played one, a swipe under way, and one whose will-navigate report changes the mode.
+TEST_F(CutGestureTest, ANavigationCutByAViewModeChangeReportsWhereItLanded) {
+    auto switching = std::make_shared<ModeSwitchingDelegate>(&log);
+    calendar->setDelegate(switching);
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        bool swipe;
+    };
+    const Case cases[] = {
+        {"played", [&] { calendar->navigateForward(true); }, false},
+        {"swiped", [&] { startSlowSwipe(); }, true},
+        {"cut when told", [&] {
+             switching->switchTo = XQCalendarViewModeWeek;
+             calendar->navigateForward(true);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calendar->setViewMode(XQCalendarViewModeMonth);
+        grid().setDelegate(switching);
+        takeLog();
+        c.start();
+        calendar->setViewMode(XQCalendarViewModeWeek);
+        if (c.swipe) lift();
+        driver->runUntilIdle();
+        const std::string landed = text(calendar->displayedDate());
+        EXPECT_EQ(navigationReports(takeLog()), (Log{"willNavigate " + landed, "didNavigate " + landed}));
+    }
+}
+
+// A tap that zooms in on a month reports the move with the date then displayed, also when a
+// delegate told of the mode change has moved on.
+TEST_F(CutGestureTest, AZoomingTapReportsTheDateThenDisplayed) {
+    struct MovingOn : RecordingDelegate {
+        using RecordingDelegate::RecordingDelegate;
+        void calendarDidChangedViewModeFrom(XQCalendar& calendar, XQCalendarViewMode from,
+                                            XQCalendarViewMode to) override {
+            RecordingDelegate::calendarDidChangedViewModeFrom(calendar, from, to);
+            calendar.navigateForward(false);
+        }
+    };
+    calendar->setViewMode(XQCalendarViewModeMonthNames);
+    const auto movingOn = std::make_shared<MovingOn>(&log);
+    calendar->setDelegate(movingOn);
+    takeLog();
+    driver->tap({100, 100});
+    driver->runUntilIdle();
+    ASSERT_EQ(calendar->viewMode(), XQCalendarViewModeMonth);
+    EXPECT_EQ(takeLog().back(), "didNavigate " + text(calendar->displayedDate()));
+}
+
 TEST_F(CutGestureTest, ASwipeEndsWhateverSettingsChangedMeanwhile) {
     struct Case {
         const char* name;

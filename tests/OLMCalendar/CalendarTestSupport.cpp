@@ -33,6 +33,13 @@ std::string text(const std::optional<fnd::Date>& date) {
     return s;
 }
 
+Log navigationReports(const Log& log) {
+    Log reports;
+    for (const std::string& entry : log)
+        if (entry.rfind("willNavigate", 0) == 0 || entry.rfind("didNavigate", 0) == 0) reports.push_back(entry);
+    return reports;
+}
+
 // --- GridPresenter.
 
 void GridPresenter::init(const gfx::Rect& frame) {

@@ -24,6 +24,8 @@ using Log = std::vector<std::string>;
 fnd::Date day(long year, long month, long dayOfMonth, long hour = 0, long minute = 0);
 // "2026-12-15", or "2026-12-15 10:30" when the time is not midnight; "nil" for nullopt.
 std::string text(const std::optional<fnd::Date>& date);
+// The will- and did-navigate entries of a log, in order.
+Log navigationReports(const Log& log);
 
 // 7 x 6 cells over the bounds; cell i shows the calendar's dateWithOffset(i, 0, displayed).
 // A period is a month, or `stepDays` days when that is set. `update` lays the cells out again

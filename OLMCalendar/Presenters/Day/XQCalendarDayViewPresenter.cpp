@@ -419,15 +419,16 @@ void XQCalendarDayViewPresenter::tap(ui::TapGestureRecognizer& recognizer) {
         _transition = transition;
         _tapTransition = transition.get();
         _swipeStartDate.reset();
-        _transitionOpen = true;
-    }
-    calendar->setDisplayedDate(date, true);
-    if (transition && _transition == transition) {
-        _transitionRunning = true;
-        transition->beginTransitionFrom(from, takeScreenshot(frame),
-                                        backward ? XQViewTransitionDirectionBackward : XQViewTransitionDirectionForward);
-        transition->finishTransition();
-    } else if (!transition) {
+        openTransition();
+        if (stepUnderTransition(transition, [&] { calendar->setDisplayedDate(date, true); })) {
+            _transitionRunning = true;
+            transition->beginTransitionFrom(
+                from, takeScreenshot(frame),
+                backward ? XQViewTransitionDirectionBackward : XQViewTransitionDirectionForward);
+            transition->finishTransition();
+        }
+    } else {
+        calendar->setDisplayedDate(date, true);
         // Without a transition the move is complete now.
         tellDidNavigate(*calendar, calendar->displayedDate());
     }

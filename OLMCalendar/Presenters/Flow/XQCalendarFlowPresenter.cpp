@@ -157,13 +157,14 @@ void XQCalendarFlowPresenter::navigateToDate(const fnd::Date& date, bool animate
     const fnd::Date shown = clampedToBounds(date);
     _content->setContentOffset({0, offsetForDate(shown)}, animated);
     calendar->setDisplayedDate(shown, false);
-    tellDidNavigate(shown);
+    // To the calendar it moved, also when a delegate told of the move took the view away.
+    presenters::tellDidNavigate(calendar);
 }
 
-void XQCalendarFlowPresenter::tellDidNavigate(const fnd::Date& date) {
+void XQCalendarFlowPresenter::willMoveToSuperview(ui::View* newSuperview) {
+    XQCalendarPresenter::willMoveToSuperview(newSuperview);
     XQCalendar* calendar = owner();
-    if (!calendar) return;
-    if (auto delegate = calendar->delegate()) delegate->calendarDidNavigateToDate(*calendar, date);
+    if (!newSuperview && calendar) presenters::endFlickOnLeaving(*_content, offsetForDate(calendar->displayedDate()));
 }
 
 void XQCalendarFlowPresenter::layoutSubviews() {
@@ -299,5 +300,5 @@ void XQCalendarFlowPresenter::scrollViewDidEndDraggingWillDecelerate(ui::ScrollV
 
 void XQCalendarFlowPresenter::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
     (void)scrollView;
-    if (XQCalendar* calendar = owner()) tellDidNavigate(calendar->displayedDate());
+    presenters::tellDidNavigate(owner());
 }

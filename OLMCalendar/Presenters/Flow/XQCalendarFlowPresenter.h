@@ -92,6 +92,8 @@ public:
                                                                   gfx::Point* targetContentOffset) override;
     void scrollViewDidEndDraggingWillDecelerate(ui::ScrollView& scrollView, bool decelerate) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+    // Leaving the calendar mid-flick ends the flick (and tells its end).
+    void willMoveToSuperview(ui::View* newSuperview) override;
 
 protected:
     friend struct rt::Access;
@@ -106,7 +108,6 @@ private:
     // The date clamped to minDate...maxDate.
     fnd::Date clampedToBounds(fnd::Date date) const;
     bool navigateByMonths(long months);
-    void tellDidNavigate(const fnd::Date& date);
 
     std::shared_ptr<ui::CollectionView> _content;
     std::shared_ptr<ui::CollectionViewFlowLayout> _layout;

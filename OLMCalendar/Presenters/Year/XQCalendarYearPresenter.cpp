@@ -280,11 +280,10 @@ void XQCalendarYearPresenter::layoutSubviews() {
 
 // --- Navigation.
 
-void XQCalendarYearPresenter::tellDidNavigate() {
+void XQCalendarYearPresenter::willMoveToSuperview(ui::View* newSuperview) {
+    XQCalendarPresenter::willMoveToSuperview(newSuperview);
     XQCalendar* calendar = owner();
-    if (!calendar) return;
-    auto keep = rt::sharedFrom(calendar);
-    if (auto delegate = calendar->delegate()) delegate->calendarDidNavigateToDate(*calendar, calendar->displayedDate());
+    if (!newSuperview && calendar) presenters::endFlickOnLeaving(*_collection, offsetForDate(calendar->displayedDate()));
 }
 
 void XQCalendarYearPresenter::navigateToDate(const fnd::Date& requested, bool animated) {
@@ -294,7 +293,8 @@ void XQCalendarYearPresenter::navigateToDate(const fnd::Date& requested, bool an
     const fnd::Date date = clampedDate(requested);
     _collection->setContentOffset({0, offsetForDate(date)}, animated);
     calendar->setDisplayedDate(date, false);
-    tellDidNavigate();
+    // To the calendar it moved, also when a delegate told of the move took the view away.
+    presenters::tellDidNavigate(calendar);
 }
 
 bool XQCalendarYearPresenter::navigateByYears(long years, bool animated) {
@@ -381,8 +381,9 @@ void XQCalendarYearPresenter::collectionViewDidSelectItemAtIndexPath(ui::Collect
     const bool changed = date != calendar->displayedDate();
     calendar->setDisplayedDate(date, true);
     calendar->setViewMode(XQCalendarViewModeMonth, true, XQViewTransitionDirectionForward, false);
-    if (!changed) return;
-    if (auto delegate = calendar->delegate()) delegate->calendarDidNavigateToDate(*calendar, date);
+    // The date then displayed: the update may have brought the month's first day into the
+    // bounds.
+    if (changed) presenters::tellDidNavigate(calendar);
 }
 
 void XQCalendarYearPresenter::scrollViewWillEndDraggingWithVelocityTargetContentOffset(ui::ScrollView& scrollView,
@@ -416,10 +417,10 @@ void XQCalendarYearPresenter::scrollViewWillEndDraggingWithVelocityTargetContent
 void XQCalendarYearPresenter::scrollViewDidEndDraggingWillDecelerate(ui::ScrollView& scrollView, bool decelerate) {
     (void)scrollView;
     // A drag that comes to rest at once is reported here, one that moves on when it stops.
-    if (!decelerate) tellDidNavigate();
+    if (!decelerate) presenters::tellDidNavigate(owner());
 }
 
 void XQCalendarYearPresenter::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
     (void)scrollView;
-    tellDidNavigate();
+    presenters::tellDidNavigate(owner());
 }

@@ -205,6 +205,8 @@ public:
                                                                   gfx::Point* targetContentOffset) override;
     void scrollViewDidEndDraggingWillDecelerate(ui::ScrollView& scrollView, bool decelerate) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+    // Leaving the calendar mid-flick ends the flick (and tells its end).
+    void willMoveToSuperview(ui::View* newSuperview) override;
 
 protected:
     friend struct rt::Access;
@@ -226,7 +228,6 @@ private:
     // The date within minDate...maxDate.
     fnd::Date clampedDate(fnd::Date date) const;
     bool navigateByYears(long years, bool animated);
-    void tellDidNavigate();
 
     std::shared_ptr<XQCalendarYearPresenterStyle> _style;
     std::shared_ptr<ui::CollectionViewFlowLayout> _layout;

@@ -300,6 +300,30 @@ TEST_F(DayViewPresenterTest, aCancelledSwipeReturnsEitherWayAndReportsOnlyTheMai
     }
 }
 
+// A step whose update selects the day, where the delegate moves on again: each move is told
+// done with the day then displayed.
+TEST_F(DayViewPresenterTest, aStepIsToldDoneWithTheDayThenDisplayed) {
+    struct MovingOn : ListDelegate {
+        using ListDelegate::ListDelegate;
+        bool moveOn = false;
+        void calendarDidSelectDate(XQCalendar& calendar, const fnd::Date& date) override {
+            ListDelegate::calendarDidSelectDate(calendar, date);
+            if (std::exchange(moveOn, false)) calendar.navigateForward(true);
+        }
+        void calendarDidNavigateToDate(XQCalendar& calendar, const fnd::Date& date) override {
+            ListDelegate::calendarDidNavigateToDate(calendar, date);
+            EXPECT_EQ(text(date), text(calendar.displayedDate()));
+        }
+    };
+    const auto movingOn = std::make_shared<MovingOn>(&log);
+    calendar->setDelegate(movingOn);
+    movingOn->moveOn = true;
+    calendar->navigateForward(false);
+    drain();
+    EXPECT_EQ(text(calendar->displayedDate()), "2026-12-30 10:30"); // two weeks on
+    calendar->setDelegate(delegate);
+}
+
 TEST_F(DayViewPresenterTest, aSwipeThatCannotMoveLeavesNothingBehind) {
     calendar->setMaxDate(day(2026, 12, 16));
     driver->panAndRest({300, 400}, {100, 400}, 1.5);

@@ -117,6 +117,41 @@ TEST_F(FlowTest, EveryDragThatComesToRestReportsOnce) {
     EXPECT_EQ(entries("didNavigate"), (Log{"didNavigate " + text(presenter.dateFromPoint({0, rest}))}));
 }
 
+// A flick's move is told as coming when the finger lifts and as done when it stops; a view
+// mode changed before it stops, or from inside the will-navigate report of a step, tells it
+// done then (the year view moves so too).
+TEST_F(FlowTest, AMoveCutByAViewModeChangeIsToldDone) {
+    struct Switching : RecordingDelegate {
+        using RecordingDelegate::RecordingDelegate;
+        void calendarWillNavigateToDate(XQCalendar& calendar, const fnd::Date& date) override {
+            RecordingDelegate::calendarWillNavigateToDate(calendar, date);
+            calendar.setViewMode(XQCalendarViewModeMonth);
+        }
+    };
+    const auto switching = std::make_shared<Switching>(&log);
+    for (XQCalendarViewMode mode : {XQCalendarViewModeFlow, XQCalendarViewModeYear}) {
+        for (bool flick : {true, false}) {
+            SCOPED_TRACE(std::to_string(mode) + (flick ? " flick" : " step"));
+            calendar->setViewMode(mode);
+            // (An update reports the displayed date as reached.)
+            if (!flick) calendar->setDelegate(switching);
+            driver->runUntilIdle();
+            takeLog();
+            if (flick) {
+                driver->panAtSpeed({160, 400}, {160, 100}, 1500);
+                driver->step(0.05); // still moving
+                calendar->setViewMode(XQCalendarViewModeMonth);
+            } else {
+                calendar->navigateBack(true);
+            }
+            driver->runUntilIdle();
+            const std::string landed = text(calendar->displayedDate());
+            EXPECT_EQ(navigationReports(takeLog()), (Log{"willNavigate " + landed, "didNavigate " + landed}));
+            calendar->setDelegate(delegate);
+        }
+    }
+}
+
 TEST_F(FlowTest, AScrollIsNotUndoneByALayoutPass) {
     auto& presenter = flow();
     const double start = presenter.collectionView()->contentOffset().y;

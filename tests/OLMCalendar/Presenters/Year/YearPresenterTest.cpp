@@ -212,6 +212,20 @@ TEST_F(YearPresenterTest, ATapOnAMonthReportsItsFirstDayAndOpensIt) {
     EXPECT_FALSE(calendar->transition());
 }
 
+// Bounds that hold only part of the tapped month: the move is reported with the day then
+// displayed, where the update brought the month's first day.
+TEST_F(YearPresenterTest, ATapOnAMonthPartlyOutOfBoundsReportsTheDayShown) {
+    calendar->setMinDate(day(2026, 5, 6));
+    calendar->setMaxDate(day(2026, 5, 6));
+    auto may = cell(0, 4);
+    ASSERT_TRUE(may);
+    log.clear();
+    driver->tap(*may);
+    driver->runUntilIdle();
+    EXPECT_EQ(text(calendar->displayedDate()), "2026-05-06");
+    EXPECT_EQ(log.back(), "didNavigate 2026-05-06");
+}
+
 TEST_F(YearPresenterTest, AMonthOutOfRangeOrWithoutPinchZoomIsReportedButNotOpened) {
     // A tap on the month in `column` of the first row is reported, and the year view stays.
     const auto tapAndStay = [&](int column, const char* reported) {
