@@ -61,16 +61,14 @@ void XQCalendarMonthPresenter::setDayNamesHidden(bool hidden) {
 }
 
 void XQCalendarMonthPresenter::setInlineEventsViewMode(XQCalendarInlineEventsViewMode mode) {
-    hideInlineEvents(false);
-    // A popover still fading out gives its list back now, before the new mode reads it.
-    returnInlineListFromPopover();
+    // Closed before the new mode applies, also mid-animation.
+    closeInlineListNow();
     _inlineEventsViewMode = mode;
 }
 
 void XQCalendarMonthPresenter::setInlineEventsView(std::shared_ptr<XQCalendarInlineView> view) {
     if (!view || view == _inlineEventsView) return;
-    hideInlineEvents(false);
-    returnInlineListFromPopover();
+    closeInlineListNow();
     _inlineEventsView->removeFromSuperview();
     _inlineEventsView = std::move(view);
     _inlineEventsView->setOwner(rt::sharedFrom(this));
@@ -170,9 +168,9 @@ void XQCalendarMonthPresenter::update(bool force) {
     const bool changed = rebuild || !_presentedMonth || calendar->displayedDate() != *_presentedMonth ||
                          gridStart != _presentedGridStart;
     if (changed) {
-        // The list points into the grid that is about to change: it closes first, at once
-        // when its cells go.
-        hideInlineEvents(!rebuild);
+        // The list points into the grid that is about to change: it closes first, at once,
+        // while its cell still shows the listed day.
+        closeInlineListNow();
     }
     if (rebuild) {
         _daysInWeekPresented = 0;
@@ -363,7 +361,7 @@ void XQCalendarMonthPresenter::layoutSubviews() {
 
     const gfx::Size size = bounds().size;
     const double W = size.width;
-    const bool open = !_inlineHidden && _inlineEventsViewMode == XQCalendarInlineEventsViewModeInline;
+    const bool open = isInlineListOpen();
     const double delta = open ? _inlinePreviewDelta : 0;
     const double titleHeight = _style->titleCellHeight();
     const double dayNameHeight = _style->dayNameCellHeight();
@@ -398,8 +396,7 @@ void XQCalendarMonthPresenter::layoutSubviews() {
         }
     }
 
-    if (!_inlineEventsView->isHidden() && !_inlineHidden && !_animating &&
-        _inlineEventsViewMode == XQCalendarInlineEventsViewModeInline) {
+    if (!_inlineEventsView->isHidden() && isInlineListOpen() && !_animating) {
         _presenterY = calcInlineViewOffset();
         placeInlineList(_presenterY, _inlinePreviewHeight);
     }
@@ -416,7 +413,7 @@ gfx::Rect XQCalendarMonthPresenter::getTransitionFrame() {
 // --- Hit tests.
 
 std::shared_ptr<ui::View> XQCalendarMonthPresenter::cellFromPoint(gfx::Point p) {
-    const bool open = _inlineEventsViewMode == XQCalendarInlineEventsViewModeInline && !_inlineHidden;
+    const bool open = isInlineListOpen();
     const gfx::Rect list = _inlineEventsView->frame();
     if (open && list.contains(p)) return nullptr;
     const bool below = open && p.y > list.origin.y;
@@ -501,7 +498,14 @@ bool XQCalendarMonthPresenter::isDateInPresenterRange(const fnd::Date& date) {
 
 void XQCalendarMonthPresenter::willMoveToSuperview(ui::View* newSuperview) {
     XQCalendarPresenterBase::willMoveToSuperview(newSuperview);
-    if (!newSuperview) hideInlineEvents(false);
+    if (!newSuperview) closeInlineListNow();
+}
+
+void XQCalendarMonthPresenter::calendarWillGo() {
+    auto self = rt::sharedFrom(this);
+    XQCalendarPresenterBase::calendarWillGo();
+    // A calendar that goes takes no presenter out of its tree: the list closes here.
+    closeInlineListNow();
 }
 
 void XQCalendarMonthPresenter::transitionIsCanceled(XQViewTransition& transition, bool canceled) {
@@ -544,6 +548,11 @@ double XQCalendarMonthPresenter::calcInlineViewOffset() {
     return titleHeight + _dayNamesView->bounds().size.height + offset;
 }
 
+bool XQCalendarMonthPresenter::isInlineListOpen() const {
+    // A list shown in a popover lies in the popover's content.
+    return !_inlineHidden && _inlineEventsView->superview() == this;
+}
+
 void XQCalendarMonthPresenter::placeInlineList(double y, double height) {
     _inlineEventsView->setFrame({0, y, bounds().size.width, height});
 }
@@ -579,7 +588,8 @@ void XQCalendarMonthPresenter::showInlineViewForCell(XQCalendarDayCell& tapped, 
                 hideInlineEvents(true, 0.1, [weakSelf, weakCell] {
                     auto presenter = weakSelf.lock();
                     auto cell = weakCell.lock();
-                    if (presenter && cell) presenter->showInlineViewForCell(*cell, true);
+                    // Not when the close was hurried because the grid changes.
+                    if (presenter && cell && !presenter->_closingNow) presenter->showInlineViewForCell(*cell, true);
                 });
                 return;
             }
@@ -613,26 +623,18 @@ void XQCalendarMonthPresenter::showInlineViewForCell(XQCalendarDayCell& tapped, 
         return;
     }
 
-    _animating = true;
     bringSubviewToFront(_contentView.get());
     if (wasHidden) placeInlineList(_presenterY, 0);
     const bool shifted = _inlinePreviewDelta != 0;
     if (shifted) placeInlineList(_presenterY - _inlinePreviewDelta, 0);
     bringSubviewToFront(_inlineEventsView.get());
-    std::weak_ptr<XQCalendarMonthPresenter> weakSelf = self;
-    ui::View::animateWithDuration(
-        shifted ? 0.3 : 0.4, 0, 0.5, 0.3, 0,
+    runInlineAnimation(
+        shifted ? 0.3 : 0.4, 0.5, 0.3,
         [this, width] {
             _inlineEventsView->setFrame({0, _presenterY, width, _inlinePreviewHeight});
             layoutSubviews();
         },
-        [weakSelf, cell](bool) {
-            auto presenter = weakSelf.lock();
-            if (!presenter) return;
-            presenter->_animating = false;
-            presenter->reportInlineShown(cell);
-            presenter->finishInlineAnimation();
-        });
+        [this, cell] { reportInlineShown(cell); });
     _inlineEventsView->reloadData();
 }
 
@@ -642,16 +644,17 @@ void XQCalendarMonthPresenter::hideInlineEvents(bool animated) {
 
 void XQCalendarMonthPresenter::hideInlineEvents(bool animated, double duration, std::function<void()> completion) {
     if (_animating) {
-        // Done when the running animation ends.
+        // Done when the running animation ends, whatever the mode is by then.
         _pendingCloses.push_back({animated, std::move(completion)});
         return;
     }
     auto self = rt::sharedFrom(this);
-    if (_inlineEventsViewMode == XQCalendarInlineEventsViewModePopover && _popover && _popover->isPopoverVisible()) {
+    if (_popover && _popover->isPopoverVisible()) {
         // The list comes back when the popover's content has gone (at once without a fade).
         _popover->dismissPopoverAnimated(animated);
     }
-    if (_inlineEventsViewMode != XQCalendarInlineEventsViewModeInline || _inlineHidden) return;
+    // What is open decides, not the mode: the mode may have changed since it opened.
+    if (!isInlineListOpen()) return;
 
     auto listed = _listedCell;
     _inlineHidden = true;
@@ -680,23 +683,40 @@ void XQCalendarMonthPresenter::hideInlineEvents(bool animated, double duration, 
         closed();
         return;
     }
-    _animating = true;
-    std::weak_ptr<XQCalendarMonthPresenter> weakSelf = self;
-    ui::View::animateWithDuration(
-        duration, 0, 0.8, 0, 0,
+    runInlineAnimation(
+        duration, 0.8, 0,
         [this, y, width] {
             _inlineEventsView->setFrame({0, y - _inlinePreviewDelta, width, 0});
             _inlinePreviewDelta = 0;
             layoutSubviews();
         },
-        [weakSelf, closed](bool) {
-            auto presenter = weakSelf.lock();
-            if (!presenter) return;
-            presenter->_animating = false;
-            presenter->bringSubviewToFront(presenter->_contentView.get());
+        [this, closed] {
+            bringSubviewToFront(_contentView.get());
             closed();
-            presenter->finishInlineAnimation();
         });
+}
+
+void XQCalendarMonthPresenter::runInlineAnimation(double duration, double damping, double velocity,
+                                                  const std::function<void()>& animations, std::function<void()> end) {
+    _animating = true;
+    _inlineAnimationEnd = std::move(end);
+    // A completion that comes after the animation was cut short is not this one's.
+    const unsigned long generation = ++_inlineAnimation;
+    std::weak_ptr<XQCalendarMonthPresenter> weakSelf = rt::weakFrom(this);
+    ui::View::animateWithDuration(duration, 0, damping, velocity, 0, animations, [weakSelf, generation](bool) {
+        auto presenter = weakSelf.lock();
+        if (presenter && presenter->_inlineAnimation == generation) presenter->endInlineAnimation();
+    });
+}
+
+void XQCalendarMonthPresenter::endInlineAnimation() {
+    if (!_animating) return;
+    auto self = rt::sharedFrom(this);
+    _animating = false;
+    auto end = std::move(_inlineAnimationEnd);
+    _inlineAnimationEnd = nullptr;
+    if (end) end();
+    finishInlineAnimation();
 }
 
 void XQCalendarMonthPresenter::finishInlineAnimation() {
@@ -706,10 +726,40 @@ void XQCalendarMonthPresenter::finishInlineAnimation() {
     // One close, with every completion asked for meanwhile run when it has closed.
     bool animated = false;
     for (const auto& close : pending) animated = animated || close.animated;
-    hideInlineEvents(animated, 0.3, [pending] {
+    hideInlineEvents(animated && !_closingNow, 0.3, [pending] {
         for (const auto& close : pending)
             if (close.completion) close.completion();
     });
+}
+
+namespace {
+
+void removeAnimations(ui::Layer& layer) {
+    layer.removeAllAnimations();
+    for (const auto& sublayer : layer.sublayers()) removeAnimations(*sublayer);
+}
+
+} // namespace
+
+void XQCalendarMonthPresenter::closeInlineListNow() {
+    auto self = rt::sharedFrom(this);
+    const bool outer = std::exchange(_closingNow, true);
+    // An opening cut short has opened (its report comes now), a closing has closed; closes
+    // asked for meanwhile are done at once. A delegate told may open the list again: it is
+    // closed again, a few times at most.
+    for (int round = 0; round < 4 && (_animating || !_inlineHidden); ++round) {
+        if (_animating) {
+            ++_inlineAnimation;
+            // The poses stand at their ends already; only what shows moves there.
+            for (const auto& view : {_headerView, _contentView, std::shared_ptr<ui::View>(_inlineEventsView)})
+                removeAnimations(*view->layer());
+            endInlineAnimation();
+        }
+        hideInlineEvents(false);
+        // A popover that still fades gives its list back now.
+        returnInlineListFromPopover();
+    }
+    _closingNow = outer;
 }
 
 namespace {

@@ -121,6 +121,7 @@ public:
     // Whether the date's month lies within the months of minDate...maxDate.
     virtual bool isDateInPresenterRange(const fnd::Date& date);
     void willMoveToSuperview(ui::View* newSuperview) override;
+    void calendarWillGo() override;
     // The base shows every subview when a transition ends; a closed list stays hidden.
     void transitionIsCanceled(XQViewTransition& transition, bool canceled) override;
 
@@ -160,6 +161,12 @@ public:
     double inlinePreviewDelta() const { return _inlinePreviewDelta; }
     // The cell whose events are listed (nullptr when closed).
     const std::shared_ptr<XQCalendarDayCell>& listedCell() const { return _listedCell; }
+    // Whether the inline list is open (or opening or closing) in the presenter.
+    bool isInlineListOpen() const;
+    // Closes the list (inline or popover) at once, cutting a running animation short: for
+    // the grid about to change under it, a mode change, the presenter leaving or its calendar
+    // going. Every report due is made before it returns.
+    void closeInlineListNow();
 
     // The user dismissed the popover.
     void popoverControllerDidDismissPopover(ui::PopoverController& popover) override;
@@ -187,6 +194,11 @@ private:
     void removeGridCells();
     void placeInlineList(double y, double height);
     void reportInlineShown(const std::shared_ptr<XQCalendarDayCell>& cell);
+    // Runs an opening or closing animation of the list; `end` runs when it ends or is cut
+    // short, whichever comes first.
+    void runInlineAnimation(double duration, double damping, double velocity,
+                            const std::function<void()>& animations, std::function<void()> end);
+    void endInlineAnimation();
     void finishInlineAnimation();
     // Puts a list shown in a popover back into the presenter, closed.
     void returnInlineListFromPopover();
@@ -235,4 +247,9 @@ private:
         std::function<void()> completion;
     };
     std::vector<PendingClose> _pendingCloses;
+    // The running animation's number and its end.
+    unsigned long _inlineAnimation = 0;
+    std::function<void()> _inlineAnimationEnd;
+    // A close that cannot wait runs: a close's completion reopens nothing.
+    bool _closingNow = false;
 };

@@ -23,6 +23,13 @@ protected:
         driver->tap(centre(cell(d, m, y)));
         drain();
     }
+    // The list's reports in the log (which is emptied).
+    Log listReports() {
+        Log reports;
+        for (const auto& line : takeLog())
+            if (line.rfind("list", 0) == 0) reports.push_back(line);
+        return reports;
+    }
 };
 
 TEST_F(InlineListTest, opensUnderTheRowWithTheHeightOfItsEvents) {
@@ -46,10 +53,7 @@ TEST_F(InlineListTest, opensUnderTheRowWithTheHeightOfItsEvents) {
     EXPECT_TRUE(m.inlineHidden());
     EXPECT_TRUE(m.inlineEventsView()->isHidden());
     EXPECT_EQ(m.presenterRow(), 10000);
-    Log reports;
-    for (const auto& line : takeLog())
-        if (line.rfind("list", 0) == 0) reports.push_back(line);
-    EXPECT_EQ(reports, (Log{"listHidden 2026-12-15", "listShown 2026-12-16", "listHidden 2026-12-16",
+    EXPECT_EQ(listReports(), (Log{"listHidden 2026-12-15", "listShown 2026-12-16", "listHidden 2026-12-16",
                             "listShown 2026-12-24", "listHidden 2026-12-24"}));
 }
 
@@ -98,10 +102,7 @@ TEST_F(InlineListTest, navigationRebuildsModeChangesAndRemovalCloseTheList) {
         close();
         drain();
         EXPECT_TRUE(m.inlineHidden());
-        Log reports;
-        for (const auto& line : takeLog())
-            if (line.rfind("list", 0) == 0) reports.push_back(line);
-        EXPECT_EQ(reports, (Log{"listHidden 2026-12-16"}));
+        EXPECT_EQ(listReports(), (Log{"listHidden 2026-12-16"}));
     }
 }
 
@@ -116,10 +117,64 @@ TEST_F(InlineListTest, aCloseAskedForDuringTheOpeningIsDoneWhenItEnds) {
     drain();
     EXPECT_TRUE(closed);
     EXPECT_TRUE(m.inlineHidden());
-    Log reports;
-    for (const auto& line : takeLog())
-        if (line.rfind("list", 0) == 0) reports.push_back(line);
-    EXPECT_EQ(reports, (Log{"listShown 2026-12-16", "listHidden 2026-12-16"}));
+    EXPECT_EQ(listReports(), (Log{"listShown 2026-12-16", "listHidden 2026-12-16"}));
+}
+
+// The ways the grid moves to another month under an open (or opening) list.
+std::vector<std::pair<const char*, std::function<void()>>> gridMoves(XQCalendar& calendar, ui::TestDriver& driver) {
+    return {
+        {"navigate", [&] { calendar.navigateForward(false); }},
+        {"navigate animated", [&] { calendar.navigateForward(true); }},
+        {"swipe", [&] { driver.pan({370, 400}, {20, 400}, 0.1, 4); }},
+        {"update", [&] { calendar.setDisplayedDate(day(2027, 1, 16), true); }},
+    };
+}
+
+// The list closes before the grid changes, also while it opens: the delegate hears the day
+// that was tapped shown and hidden, never a day of the next month.
+TEST_F(InlineListTest, theGridMovingClosesTheListFirst) {
+    auto& m = month();
+    for (const auto& [name, move] : gridMoves(*calendar, *driver)) {
+        for (bool opening : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (opening ? ", opening" : ", open"));
+            show(day(2026, 12, 15));
+            driver->tap(centre(cell(16)));
+            driver->step(opening ? 0.1 : 1);
+            ASSERT_EQ(m.isInlineAnimating(), opening);
+            move();
+            EXPECT_TRUE(m.inlineHidden());
+            EXPECT_TRUE(m.inlineEventsView()->isHidden());
+            drain();
+            EXPECT_EQ(text(calendar->displayedDate()).substr(0, 7), "2027-01");
+            EXPECT_EQ(listReports(), (Log{"listShown 2026-12-16", "listHidden 2026-12-16"}));
+        }
+    }
+}
+
+// A mode change while the list opens (here from the selection report) closes it at once
+// for good; a calendar that goes closes it as well.
+TEST_F(InlineListTest, aModeChangeWhileItOpensAndTheCalendarGoingCloseTheList) {
+    auto& m = month();
+    driver->tap(centre(cell(16)));
+    driver->step(0.1);
+    m.setInlineEventsViewMode(XQCalendarInlineEventsViewModePopover);
+    EXPECT_TRUE(m.inlineHidden());
+    EXPECT_FALSE(m.isInlineAnimating());
+    calendar->navigateForward(false);
+    calendar->setViewMode(XQCalendarViewModeWeek);
+    drain();
+    EXPECT_TRUE(m.inlineEventsView()->isHidden());
+    EXPECT_EQ(listReports(), (Log{"listShown 2026-12-16", "listHidden 2026-12-16"}));
+
+    calendar->setViewMode(XQCalendarViewModeMonth);
+    m.setInlineEventsViewMode(XQCalendarInlineEventsViewModeInline);
+    show(day(2026, 12, 15));
+    tapDay(16);
+    takeLog();
+    auto presenter = calendar->presenter();
+    calendar->removeFromSuperview();
+    calendar.reset();
+    EXPECT_EQ(takeLog(), (Log{"listHidden 2026-12-16"}));
 }
 
 TEST_F(InlineListTest, theListHeights) {
@@ -273,6 +328,31 @@ TEST_F(InlinePopoverTest, closesInCodeReturnTheList) {
         drain();
         expectListReturned(m);
         EXPECT_EQ(m.popover(), popover); // only the user's dismissal clears it
+    }
+}
+
+// Navigation by code, by swipe or by an update dismisses the popover and takes its list back
+// at once, before the grid's cells show the next month.
+TEST_F(InlinePopoverTest, theGridMovingClosesThePopoverFirst) {
+    auto& m = month();
+    auto moves = gridMoves(*calendar, *driver);
+    // The popover takes the touches around it: the swipe is set up as the pan would.
+    moves[2].second = [&] {
+        ASSERT_TRUE(m.startInteractiveTransition());
+        m.currentTransition()->finishTransition();
+    };
+    for (const auto& [name, move] : moves) {
+        SCOPED_TRACE(name);
+        show(day(2026, 12, 15));
+        tapDay(16);
+        auto popover = m.popover();
+        ASSERT_TRUE(popover && popover->isPopoverVisible());
+        move();
+        EXPECT_FALSE(popover->isPopoverVisible());
+        expectListReturned(m);
+        EXPECT_EQ(m.inlineEventsView()->dayCell(), nullptr);
+        drain();
+        EXPECT_EQ(text(calendar->displayedDate()).substr(0, 7), "2027-01");
     }
 }
 
