@@ -21,6 +21,8 @@ constexpr double flickVelocity = 300;
 constexpr double returnVelocity = 7;
 // The share of the axis length a swipe travels for the whole transition.
 constexpr double swipeLengthFactor = 0.7;
+// Seconds a navigation transition plays unless set otherwise.
+constexpr double defaultTransitionDuration = 0.35;
 
 } // namespace
 
@@ -81,6 +83,11 @@ void XQCalendarPresenterBase::calendarWillGo() {
     // No calendar is left to tell of the move.
     _navigationOpen = false;
     discardTransition();
+}
+
+void XQCalendarPresenterBase::setTransitionDuration(double seconds) {
+    // A transition of no finite length would never end, and the navigation with it.
+    _transitionDuration = std::isfinite(seconds) && seconds >= 0 ? seconds : defaultTransitionDuration;
 }
 
 void XQCalendarPresenterBase::didMoveToSuperview() {

@@ -124,8 +124,10 @@ public:
     // A swipe navigates the other way.
     bool transitionIsReverse() const { return _transitionIsReverse; }
     void setTransitionIsReverse(bool reverse) { _transitionIsReverse = reverse; }
+    // Seconds each navigation transition plays (0.35 by default); a duration that is not
+    // finite or is negative counts as the default.
     double transitionDuration() const { return _transitionDuration; }
-    void setTransitionDuration(double seconds) { _transitionDuration = seconds; }
+    void setTransitionDuration(double seconds);
     // Travel along the axis, in points, before a swipe starts a transition.
     double panGestureSensitivity() const { return _panGestureSensitivity; }
     void setPanGestureSensitivity(double points) { _panGestureSensitivity = points; }

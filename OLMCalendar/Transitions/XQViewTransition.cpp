@@ -5,6 +5,8 @@
 #include "platform/graphics/Transform3D.h"
 #include "platform/ui/Transaction.h"
 
+#include <cmath>
+
 OLM_DEFINE_CLASS(XQViewTransition, ui::View)
 
 namespace {
@@ -12,11 +14,18 @@ namespace {
 // transition classes are in the class table before any of them looks there, without each
 // application having to register them.
 const bool transitionClassesRegistered = (XQViewTransition::registerTransitionClasses(), true);
+
+constexpr double defaultDuration = 0.4;
 } // namespace
 
 void XQViewTransition::init(const gfx::Rect& frame) {
     ui::View::init(frame);
-    _transitionDuration = 0.4;
+    _transitionDuration = defaultDuration;
+}
+
+void XQViewTransition::setTransitionDuration(double duration) {
+    // Every ending animation is timed by it: one of no finite length would never report.
+    _transitionDuration = std::isfinite(duration) && duration >= 0 ? duration : defaultDuration;
 }
 
 std::shared_ptr<XQViewTransitionDelegate> XQViewTransition::delegate() const {

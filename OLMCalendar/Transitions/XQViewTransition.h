@@ -102,9 +102,10 @@ public:
     std::shared_ptr<XQViewTransitionDelegate> delegate() const;
     void setDelegate(std::shared_ptr<XQViewTransitionDelegate> delegate);
     // Seconds the played transition takes (0.4 for a new one); finish and cancel take it or
-    // half of it, as each transition documents.
+    // half of it, as each transition documents. A duration that is not finite or is negative
+    // counts as 0.4.
     double transitionDuration() const { return _transitionDuration; }
-    void setTransitionDuration(double duration) { _transitionDuration = duration; }
+    void setTransitionDuration(double duration);
     // `direction` == 0.
     bool isForward() const { return _direction == XQViewTransitionDirectionForward; }
     // `orientation` == 1.

@@ -281,6 +281,37 @@ TEST_F(TransitionDriving, EachModeFollowsASwipeAFlickAndACancel) {
     }
 }
 
+// A duration that is not finite or is negative counts as the default: each mode plays for
+// the default's length, and a navigation and then a swipe both move.
+TEST_F(TransitionDriving, EachModeTakesTheDefaultForABadDuration) {
+    for (const ModeCase& m : kModes) {
+        for (double bad : {std::nan(""), HUGE_VAL, -5.0}) {
+            SCOPED_TRACE(std::string(m.name) + " " + std::to_string(bad));
+            grid().setTransitionMode(m.mode);
+            grid().setTransitionDuration(bad);
+            EXPECT_EQ(grid().transitionDuration(), 0.35);
+            calendar->navigateForward(true);
+            ASSERT_TRUE(grid().currentTransition());
+            EXPECT_EQ(grid().currentTransition()->transitionDuration(), 0.35);
+            driver->step(0.3);
+            EXPECT_TRUE(transitionShown()) << "still playing";
+            driver->runUntilIdle();
+            EXPECT_EQ(text(calendar->displayedDate()), "2027-01-15 10:30");
+            driver->touchDown(1, {300, 150});
+            drag({300, 150}, {150, 150}, 120);
+            driver->touchUp(1, {148, 150});
+            driver->runUntilIdle();
+            EXPECT_FALSE(transitionShown());
+            EXPECT_EQ(text(calendar->displayedDate()), "2027-02-15 10:30");
+            calendar->navigateToDate(day(2026, 12, 15, 10, 30), false);
+            takeLog();
+        }
+    }
+    auto transition = XQViewTransitionFloat::make({0, 0, 10, 10});
+    transition->setTransitionDuration(-HUGE_VAL);
+    EXPECT_EQ(transition->transitionDuration(), 0.4);
+}
+
 TEST_F(TransitionDriving, EachModeDiesWithItsCalendarMidPlayAndMidSwipe) {
     for (const ModeCase& m : kModes) {
         for (bool swiping : {false, true}) {
