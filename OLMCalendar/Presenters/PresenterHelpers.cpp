@@ -114,6 +114,12 @@ void tellDidNavigate(XQCalendar* calendar) {
     if (auto delegate = calendar->delegate()) delegate->calendarDidNavigateToDate(*calendar, calendar->displayedDate());
 }
 
+void scrollTo(XQCalendar& calendar, const ui::View& presenter, const fnd::Date& date) {
+    auto keep = rt::sharedFrom(&calendar);
+    calendar.setDisplayedDate(date, false);
+    if (presenter.superview() != &calendar) tellDidNavigate(&calendar);
+}
+
 void endFlickOnLeaving(ui::ScrollView& scrollView, double restY) {
     // Stopping the motion reports the end of the deceleration.
     if (scrollView.isDecelerating()) scrollView.setContentOffset({scrollView.contentOffset().x, restY});

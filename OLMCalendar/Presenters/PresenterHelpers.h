@@ -51,6 +51,10 @@ std::optional<fnd::Date> previousYearStart(const XQCalendar& calendar);
 
 // Tells the calendar's delegate that its displayed date is reached (nothing without a calendar).
 void tellDidNavigate(XQCalendar* calendar);
+// Sets the displayed date where a released drag will bring `presenter`'s scroll view. A
+// delegate told of the move may take the presenter away: its scrolling then ends untold, so
+// the move is told done at once.
+void scrollTo(XQCalendar& calendar, const ui::View& presenter, const fnd::Date& date);
 // A scrolling presenter leaves its calendar while a flick decelerates (its move was told as
 // coming when the finger lifted): the flick ends at once where it was heading (`restY`), and
 // its end is told while the calendar is still reached.

@@ -280,7 +280,7 @@ void XQCalendarFlowPresenter::scrollViewWillEndDraggingWithVelocityTargetContent
     auto keepCalendar = rt::sharedFrom(calendar);
     const float v = static_cast<float>(velocity.y);
     if (v == 0) {
-        calendar->setDisplayedDate(clampedToBounds(*top), false);
+        presenters::scrollTo(*calendar, *this, clampedToBounds(*top));
         return;
     }
     // Months to move from the month at the top: a forward flick passes at least two.
@@ -289,7 +289,7 @@ void XQCalendarFlowPresenter::scrollViewWillEndDraggingWithVelocityTargetContent
     const auto target = monthOfSection(section);
     if (!target) return;
     if (targetContentOffset) *targetContentOffset = {0, static_cast<double>(section) * sectionHeight()};
-    calendar->setDisplayedDate(clampedToBounds(*target), false);
+    presenters::scrollTo(*calendar, *this, clampedToBounds(*target));
 }
 
 void XQCalendarFlowPresenter::scrollViewDidEndDraggingWillDecelerate(ui::ScrollView& scrollView, bool decelerate) {

@@ -396,7 +396,7 @@ void XQCalendarYearPresenter::scrollViewWillEndDraggingWithVelocityTargetContent
     const auto v = static_cast<float>(velocity.y);
     if (v == 0 || !std::isfinite(v)) {
         // Released without speed: the content stays where the finger left it.
-        calendar->setDisplayedDate(clampedDate(*date), false);
+        presenters::scrollTo(*calendar, *this, clampedDate(*date));
         return;
     }
     // Whole years: forward at least two (the year at the top edge is the one being left),
@@ -411,7 +411,7 @@ void XQCalendarYearPresenter::scrollViewWillEndDraggingWithVelocityTargetContent
     if (auto target = cal->dateFromComponents(comps)) date = target;
     const fnd::Date rest = clampedDate(*date);
     if (targetContentOffset) *targetContentOffset = {0, offsetForDate(rest)};
-    calendar->setDisplayedDate(rest, false);
+    presenters::scrollTo(*calendar, *this, rest);
 }
 
 void XQCalendarYearPresenter::scrollViewDidEndDraggingWillDecelerate(ui::ScrollView& scrollView, bool decelerate) {

@@ -118,8 +118,8 @@ TEST_F(FlowTest, EveryDragThatComesToRestReportsOnce) {
 }
 
 // A flick's move is told as coming when the finger lifts and as done when it stops; a view
-// mode changed before it stops, or from inside the will-navigate report of a step, tells it
-// done then (the year view moves so too).
+// mode changed before it stops, or from inside the will-navigate report of a flick or a step,
+// tells it done then (the year view moves so too).
 TEST_F(FlowTest, AMoveCutByAViewModeChangeIsToldDone) {
     struct Switching : RecordingDelegate {
         using RecordingDelegate::RecordingDelegate;
@@ -130,19 +130,21 @@ TEST_F(FlowTest, AMoveCutByAViewModeChangeIsToldDone) {
     };
     const auto switching = std::make_shared<Switching>(&log);
     for (XQCalendarViewMode mode : {XQCalendarViewModeFlow, XQCalendarViewModeYear}) {
-        for (bool flick : {true, false}) {
-            SCOPED_TRACE(std::to_string(mode) + (flick ? " flick" : " step"));
+        for (const char* cut : {"flick, then", "flick, when told", "step, when told"}) {
+            SCOPED_TRACE(std::to_string(mode) + " " + cut);
+            const bool told = std::string(cut).find("told") != std::string::npos;
             calendar->setViewMode(mode);
             // (An update reports the displayed date as reached.)
-            if (!flick) calendar->setDelegate(switching);
+            if (told) calendar->setDelegate(switching);
             driver->runUntilIdle();
             takeLog();
-            if (flick) {
-                driver->panAtSpeed({160, 400}, {160, 100}, 1500);
+            if (cut[0] == 's') {
+                calendar->navigateForward(true);
+            } else {
+                // Forward, then back (the first may reach the last month or year).
+                driver->panAtSpeed({160, told ? 100.0 : 400.0}, {160, told ? 400.0 : 100.0}, 1500);
                 driver->step(0.05); // still moving
                 calendar->setViewMode(XQCalendarViewModeMonth);
-            } else {
-                calendar->navigateBack(true);
             }
             driver->runUntilIdle();
             const std::string landed = text(calendar->displayedDate());
