@@ -162,8 +162,13 @@ struct Harness {
     struct Heard {
         std::weak_ptr<XQCalendarMonthPresenter> presenter;
         const XQCalendarDayCell* shown = nullptr;
+        std::optional<fnd::Date> shownDay; // the day the shown cell showed then
     };
     std::map<const XQCalendarMonthPresenter*, Heard> inlineHeard;
+    // Will-navigate reports of the calendar not yet followed by a did-navigate, and the
+    // did-navigate reports heard.
+    long navigationsOpen = 0;
+    long navigationsDone = 0;
     // What the run did, in brief (FNV-1a over the states after each step and the frames).
     std::uint64_t digest = 14695981039346656037ull;
     long armedHook = -1;
@@ -226,7 +231,7 @@ struct Harness {
         base->setDelegate(delegate);
         if (auto* month = dynamic_cast<XQCalendarMonthPresenter*>(base)) {
             if (month->inlineHidden() && !month->isInlineAnimating() && !month->popover())
-                inlineHeard[month] = {rt::weakFrom(month)};
+                inlineHeard[month] = {rt::weakFrom(month), nullptr, std::nullopt};
         }
     }
 
@@ -288,6 +293,7 @@ struct Harness {
     void cut(long kind);
     void settle();
     void checkStep(const Step& step, const Snapshot& before);
+    void checkReportsClosed(bool calendarGone);
     void checkNavigates();
     void checkPresenter();
     void checkCellStates();
@@ -302,9 +308,18 @@ void FuzzDelegate::calendarDidSelectDate(XQCalendar& calendar, const fnd::Date&)
     _harness.fire(DidSelect, calendar);
 }
 void FuzzDelegate::calendarWillNavigateToDate(XQCalendar& calendar, const fnd::Date&) {
+    if (_harness.calendar.get() == &calendar) ++_harness.navigationsOpen;
     _harness.fire(WillNavigate, calendar);
 }
-void FuzzDelegate::calendarDidNavigateToDate(XQCalendar& calendar, const fnd::Date&) {
+void FuzzDelegate::calendarDidNavigateToDate(XQCalendar& calendar, const fnd::Date& date) {
+    if (_harness.calendar.get() == &calendar) {
+        // One did-navigate ends the navigation (and the moves a delegate made inside it).
+        _harness.navigationsOpen = 0;
+        ++_harness.navigationsDone;
+        if (!calendar.isDate(date, calendar.displayedDate(), XQCalendar::dayUnits))
+            _harness.fail("navigation reports", "did-navigate to " + cal::test::text(date) + " while " +
+                                                    cal::test::text(calendar.displayedDate()) + " is displayed");
+    }
     _harness.fire(DidNavigate, calendar);
 }
 void FuzzDelegate::calendarDidChangedViewModeFrom(XQCalendar& calendar, XQCalendarViewMode, XQCalendarViewMode) {
@@ -336,12 +351,16 @@ void FuzzDelegate::monthPresenterInlineEventsViewDidShowForCell(XQCalendarMonthP
     if (!heard) return;
     if (heard->shown) _harness.fail("inline list", "shown again before its hide was reported");
     heard->shown = &cell;
+    heard->shownDay = cell.date();
 }
 void FuzzDelegate::monthPresenterInlineEventsViewDidHideForCell(XQCalendarMonthPresenter& presenter,
                                                                 XQCalendarDayCell& cell) {
     Harness::Heard* heard = _harness.heard(presenter);
     if (!heard) return;
     if (heard->shown != &cell) _harness.fail("inline list", "a hide reported for a cell not reported shown");
+    else if (cell.date() != heard->shownDay)
+        _harness.fail("inline list", "the hide names " + cal::test::text(cell.date()) + ", the list showed " +
+                                         cal::test::text(heard->shownDay));
     heard->shown = nullptr;
 }
 
@@ -407,7 +426,12 @@ void Harness::apply(const Step& step) {
     case Action::SetDisplayedDate: {
         const fnd::Date date = nowPlusDays(step.x);
         allowedDisplayed.insert(date.timeIntervalSince1970());
+        // The application's own move is told as coming, never as done (a move under way may
+        // end meanwhile).
+        const long open = navigationsOpen;
+        const long done = navigationsDone;
         c.setDisplayedDate(date, step.b != 0);
+        if (navigationsDone == done) navigationsOpen = open;
         break;
     }
     case Action::NavigateToDate:
@@ -591,8 +615,12 @@ void Harness::pan(const Step& step) {
 void Harness::pinch(const Step& step) {
     const gfx::Point centre{step.x, step.y};
     const long frames = std::max(1L, step.a);
+    const bool oneRests = step.v != 0;
     auto fingers = [&](double scale, ui::TouchPhase phase) {
         const double half = 30 * scale;
+        if (oneRests) // the second finger moves twice as far, and a little sideways
+            return std::vector<ui::TouchInput>{{1, phase, {centre.x - 30, centre.y}, 0},
+                                               {2, phase, {centre.x - 30 + 2 * half, centre.y + 40 * (scale - 1)}, 0}};
         return std::vector<ui::TouchInput>{{1, phase, {centre.x - half, centre.y}, 0},
                                            {2, phase, {centre.x + half, centre.y}, 0}};
     };
@@ -682,12 +710,28 @@ bool hasTransitionView(const ui::View& view) {
 void Harness::settle() {
     if (!driver->runUntilIdle(30)) fail("idle", "the run loop never went idle");
     if (!open.empty()) fail("transition open", fnd::stringWithFormat("%ld transitions begun and never finished", open.size()));
+    // At rest nothing runs: no transition view may cover anything in the window.
+    if (hasTransitionView(*driver->window())) fail("transition view", "left in the window at rest");
+    checkReportsClosed(!calendar);
     if (!calendar) return;
     if (auto* base = dynamic_cast<XQCalendarPresenterBase*>(calendar->presenter().get())) {
         if (base->isTransitionRunning() || base->isTransitionOpen()) fail("transition running", "after the clock ran on");
     }
     if (calendar->transition()) fail("view-mode transition", "still set after the clock ran on");
-    if (hasTransitionView(*calendar)) fail("transition view", "left behind in the calendar");
+}
+
+// Reports that come in pairs are closed: at rest, every will-navigate has had its did-navigate,
+// and an inline list closed has reported its hide; when the calendar is gone, every list it
+// showed has.
+void Harness::checkReportsClosed(bool calendarGone) {
+    if (calendarGone) navigationsOpen = 0; // the calendar going ends its move untold
+    if (navigationsOpen > 0) fail("navigation reports", "a will-navigate without its did-navigate");
+    for (auto it = inlineHeard.begin(); it != inlineHeard.end();) {
+        auto presenter = it->second.presenter.lock();
+        const bool closed = calendarGone || !presenter || (presenter->inlineHidden() && !presenter->isInlineAnimating());
+        if (it->second.shown && closed) fail("inline list", "shown and never reported hidden");
+        it = calendarGone || !presenter ? inlineHeard.erase(it) : std::next(it);
+    }
 }
 
 bool within(double t, const Snapshot& s) {
@@ -734,6 +778,7 @@ void Harness::checkStep(const Step& step, const Snapshot& before) {
         navigated = false;
         // Gone: every presenter it had ended its transitions on the way.
         if (!open.empty()) fail("transition open", "a destroyed calendar left a transition unfinished");
+        checkReportsClosed(true);
         return;
     }
     adoptPresenter();
@@ -857,6 +902,7 @@ Step drawStep(Random& r) {
         s.b = r.integer(0, 1);
         s.c = r.chance(0.6) ? 0 : r.integer(1, 3);
         s.d = r.integer(1, s.a);
+        s.v = r.chance(0.3) ? 1 : 0; // one finger rests, the other moves (and pans)
         break;
     case Action::SetViewMode:
         s.a = r.chance(0.85) ? r.integer(0, 6) : r.integer(-1000, 1000);

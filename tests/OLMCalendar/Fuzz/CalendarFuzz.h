@@ -21,7 +21,12 @@
 // - the current presenter is the calendar's subview and of its view mode's class;
 // - at rest, every day cell shown by the current presenter carries the selection state the
 //   calendar's selection gives its date;
-// - the month presenter's inline list reports a hide only for a cell it reported shown;
+// - the month presenter's inline list reports a hide only for a cell it reported shown, and
+//   naming the day that cell showed then; every show has its hide by the time the list is
+//   closed at rest or the calendar is gone;
+// - every will-navigate is followed by a did-navigate (at rest), each did-navigate naming the
+//   day then displayed (a displayed date the application sets is told only as coming);
+// - at rest no transition view is left anywhere in the window;
 // - a frame made by damage equals the same frame made whole;
 // - a navigation step that answers YES shows another period, one that answers NO moved
 //   nothing;
