@@ -1322,7 +1322,10 @@ private:
     }
 
     // The pixel Cairo fills an opaque colour with (its own rounding, through 16-bit channels).
+    // The last one is kept: a screen's background is asked for frame after frame.
     static std::uint32_t cairoPixel(const gfx::RGBA& c) {
+        static std::optional<std::pair<gfx::RGBA, std::uint32_t>> last;
+        if (last && last->first == c) return last->second;
         cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cairo_t* cr = cairo_create(probe);
         cairo_set_source_rgba(cr, clamp01(c.r), clamp01(c.g), clamp01(c.b), 1);
@@ -1331,6 +1334,7 @@ private:
         cairo_surface_flush(probe);
         const std::uint32_t pixel = *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(probe));
         cairo_surface_destroy(probe);
+        last.emplace(c, pixel);
         return pixel;
     }
 
