@@ -378,6 +378,9 @@ void XQCalendarDayViewPresenter::finishTransition(XQViewTransition& transition, 
         _tapTransition = nullptr;
         return;
     }
+    // The other area's transition ends with the swipe's, also when that is cut short (the
+    // presenter left its calendar): driven by the same finger, it would wait for it forever.
+    dropSecondaryTransition();
     XQCalendarPresenterBase::finishTransition(transition, canceled);
 }
 

@@ -41,9 +41,10 @@ protected:
             for (const auto& event : *list) titles.push_back(event->title());
         return titles;
     }
-    // The presenter's transition views still shown.
-    long transitionViews() const {
-        return std::count_if(presenter().subviews().begin(), presenter().subviews().end(),
+    // The transition views still shown in a presenter (the day's by default).
+    long transitionViews(const ui::View* view = nullptr) const {
+        const auto& views = (view ? *view : presenter()).subviews();
+        return std::count_if(views.begin(), views.end(),
                              [](const auto& view) { return dynamic_cast<XQViewTransition*>(view.get()) != nullptr; });
     }
 };
@@ -322,6 +323,26 @@ TEST_F(DayViewPresenterTest, aStepIsToldDoneWithTheDayThenDisplayed) {
     drain();
     EXPECT_EQ(text(calendar->displayedDate()), "2026-12-30 10:30"); // two weeks on
     calendar->setDelegate(delegate);
+}
+
+// A finger swipes the day view from a Saturday to the next week (both areas turn); the view
+// mode goes to week and, animated, back to day. Nothing of the swipe is left over the day.
+TEST_F(DayViewPresenterTest, aSwipeCutByAViewModeChangeLeavesNoTransitionBehind) {
+    show(day(2026, 12, 19, 10, 30));
+    driver->touchDown(1, {350, 500});
+    for (int i = 1; i <= 20; ++i) { // slowly: the finger drives both transitions
+        driver->step();
+        driver->touchMove(1, {350.0 - 3 * i, 500});
+    }
+    ASSERT_EQ(transitionViews(), 2);
+    const auto dayPresenter = calendar->presenter();
+    calendar->setViewMode(XQCalendarViewModeWeek);
+    EXPECT_EQ(transitionViews(dayPresenter.get()), 0);
+    calendar->setViewMode(XQCalendarViewModeDay, true);
+    driver->touchUp(1, {290, 500});
+    drain();
+    EXPECT_FALSE(calendar->transition());
+    EXPECT_EQ(transitionViews(), 0);
 }
 
 TEST_F(DayViewPresenterTest, aSwipeThatCannotMoveLeavesNothingBehind) {
