@@ -583,6 +583,12 @@ void Harness::cut(long kind) {
     case 8:
         c.navigateToDate(c.displayedDate().dateByAddingTimeInterval(40 * kDay), true);
         break;
+    case 9: { // away and, animated, back
+        const XQCalendarViewMode mode = c.viewMode();
+        c.setViewMode((mode + 1) % XQCalendarViewModeCount);
+        c.setViewMode(mode, true);
+        break;
+    }
     default:
         break;
     }
@@ -891,7 +897,7 @@ Step drawStep(Random& r) {
         }
         s.a = r.integer(1, 40);
         s.b = r.integer(0, 2);
-        s.c = r.chance(0.5) ? 0 : r.integer(1, 8);
+        s.c = r.chance(0.5) ? 0 : r.integer(1, 9);
         s.d = r.integer(1, s.a);
         break;
     case Action::Pinch:
