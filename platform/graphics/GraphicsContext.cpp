@@ -274,6 +274,10 @@ void GraphicsContext::setLineJoin(LineJoin join) {
     cairo_set_line_join(_cr, v >= 0 && v <= 2 ? static_cast<cairo_line_join_t>(v) : CAIRO_LINE_JOIN_MITER);
 }
 
+void GraphicsContext::setBlendMode(BlendMode mode) {
+    cairo_set_operator(_cr, mode == BlendMode::copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+}
+
 void GraphicsContext::setShouldAntialias(bool antialias) {
     cairo_set_antialias(_cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }

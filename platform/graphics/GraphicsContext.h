@@ -20,6 +20,10 @@ typedef struct _cairo cairo_t;
 namespace gfx {
 
 enum class LineCap : int { butt = 0, round = 1, square = 2 };
+// How a drawing meets what is under it: `normal` paints over it; `copy` replaces it, each pixel
+// moving from what it held toward the drawing's colour by the share of it the shape covers (a
+// pixel wholly inside takes the colour exactly, whatever it held).
+enum class BlendMode : int { normal = 0, copy = 1 };
 enum class LineJoin : int { miter = 0, round = 1, bevel = 2 };
 
 // Options of drawLinearGradient: without them nothing is painted before the start point or
@@ -89,6 +93,8 @@ public:
     void setLineCap(LineCap cap);
     void setLineJoin(LineJoin join);
     void setShouldAntialias(bool antialias);
+    // Part of the graphics state (saved and restored with it).
+    void setBlendMode(BlendMode mode);
 
     void fillRect(const Rect& rect);
     void strokeRect(const Rect& rect);

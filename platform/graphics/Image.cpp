@@ -176,11 +176,19 @@ cairo_surface_t* makePixelSurface(int pixelWidth, int pixelHeight) {
     return ownedSurface(pixelWidth, pixelHeight, true);
 }
 
-std::shared_ptr<Image> Image::make(int pixelWidth, int pixelHeight, double scale) {
+std::shared_ptr<Image> Image::ofSize(int pixelWidth, int pixelHeight, double scale, bool clear) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return nullptr;
-    cairo_surface_t* s = ownedSurface(pixelWidth, pixelHeight, true);
+    cairo_surface_t* s = ownedSurface(pixelWidth, pixelHeight, clear);
     if (s == nullptr) return nullptr;
     return std::shared_ptr<Image>(new Image(s, sanitizedScale(scale)));
+}
+
+std::shared_ptr<Image> Image::make(int pixelWidth, int pixelHeight, double scale) {
+    return ofSize(pixelWidth, pixelHeight, scale, true);
+}
+
+std::shared_ptr<Image> Image::makeUncleared(int pixelWidth, int pixelHeight, double scale) {
+    return ofSize(pixelWidth, pixelHeight, scale, false);
 }
 
 std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale) {

@@ -25,6 +25,9 @@ public:
     // or the pixels cannot be allocated. A scale that is not finite or not above zero is 1.
     // The result is writable (`mutableData`) until it is shared as an ImageRef.
     static std::shared_ptr<Image> make(int pixelWidth, int pixelHeight, double scale = 1);
+    // The same with its pixels left as the memory holds them, for a maker that writes or
+    // clears every one of them itself.
+    static std::shared_ptr<Image> makeUncleared(int pixelWidth, int pixelHeight, double scale = 1);
     // A copy of an image surface's pixels (any pixel format is converted to ARGB32). Null for
     // a null surface, one in an error state, one that is not an image surface, or an empty one.
     static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, double scale = 1);
@@ -77,6 +80,7 @@ public:
 
 private:
     Image(cairo_surface_t* surface, double scale);
+    static std::shared_ptr<Image> ofSize(int pixelWidth, int pixelHeight, double scale, bool clear);
 
     cairo_surface_t* _surface;
     int _pixelWidth;

@@ -57,6 +57,20 @@ struct PixelBox {
                    std::ceil(points.maxX() * scale) - std::floor(points.minX() * scale),
                    std::ceil(points.maxY() * scale) - std::floor(points.minY() * scale)});
     }
+    // The pixels wholly inside a rectangle in points (a hair less on each side, so that no
+    // rounding counts a pixel the rectangle only nearly covers).
+    static PixelBox inside(const gfx::Rect& points, double scale) {
+        if (points.isNull() || points.isEmpty()) return {};
+        constexpr double hair = 1e-6;
+        const double x0 = std::ceil(points.minX() * scale + hair),
+                     y0 = std::ceil(points.minY() * scale + hair);
+        const double x1 = std::floor(points.maxX() * scale - hair),
+                     y1 = std::floor(points.maxY() * scale - hair);
+        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return {};
+        const auto to = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+        const PixelBox box{to(x0), to(y0), to(x1), to(y1)};
+        return box.empty() ? PixelBox{} : box;
+    }
     bool empty() const { return x1 <= x0 || y1 <= y0; }
     bool contains(const PixelBox& b) const {
         return b.empty() || (x0 <= b.x0 && y0 <= b.y0 && b.x1 <= x1 && b.y1 <= y1);
@@ -129,6 +143,19 @@ PixelBox storeTile(const PixelBox& whole, const PixelBox& shown, const gfx::Rect
     return {x0, y0, x1, y1};
 }
 
+// Calls `f` with the boxes that make up what of `box` lies outside `hole` (at most four).
+template <class F> void forEachPieceOutside(const PixelBox& box, const PixelBox& hole, F&& f) {
+    const PixelBox h = hole.clippedTo(box);
+    if (h.empty()) {
+        if (!box.empty()) f(box);
+        return;
+    }
+    if (box.y0 < h.y0) f(PixelBox{box.x0, box.y0, box.x1, h.y0});
+    if (h.y1 < box.y1) f(PixelBox{box.x0, h.y1, box.x1, box.y1});
+    if (box.x0 < h.x0) f(PixelBox{box.x0, h.y0, h.x0, h.y1});
+    if (h.x1 < box.x1) f(PixelBox{h.x1, h.y0, box.x1, h.y1});
+}
+
 // The bounding box of what of `box` lies outside `kept` (within it).
 PixelBox outside(const PixelBox& box, const PixelBox& kept) {
     if (kept.empty()) return box;
@@ -191,6 +218,9 @@ bool LayerDelegate::implementsDrawLayerInContext(const Layer&) const {
     return false;
 }
 void LayerDelegate::drawLayerInContext(Layer&, gfx::GraphicsContext&) {}
+gfx::Rect LayerDelegate::rectReplacedByDrawing(const Layer&) const {
+    return gfx::Rect::null();
+}
 void LayerDelegate::layoutSublayersOfLayer(Layer&) {}
 void LayerDelegate::layerWillChangeBounds(Layer&, const gfx::Rect&) {}
 std::optional<LayerActionRef> LayerDelegate::actionForLayerForKey(Layer&, std::string_view) {
@@ -481,9 +511,21 @@ void Layer::display() {
                      .unionWith(outside(all, kept));
     }
     if (redraw.empty()) return;
+    // The pixels the drawing replaces whatever they hold (a translucent store's alone: an opaque
+    // one starts black) need not be cleared first, nor a new store's be cleared at all.
+    PixelBox replaced;
+    if (_delegate != nullptr && !_opaque) {
+        const gfx::Rect r = _delegate->rectReplacedByDrawing(*this);
+        replaced =
+            PixelBox::inside(r.offsetBy(-bounds.minX(), -bounds.minY()), s).offsetBy(-tile.x0, -tile.y0);
+        replaced = replaced.clippedTo(redraw);
+    }
     std::shared_ptr<gfx::Image> image = same ? gfx::Image::takePixels(previous) : nullptr;
     const bool over = image != nullptr || inPart; // drawn over the last store's pixels
-    if (!image) image = inPart ? gfx::Image::fromSurface(previous->surface(), s) : gfx::Image::make(all.x1, all.y1, s);
+    if (!image)
+        image = inPart             ? gfx::Image::fromSurface(previous->surface(), s)
+                : replaced.empty() ? gfx::Image::make(all.x1, all.y1, s)
+                                   : gfx::Image::makeUncleared(all.x1, all.y1, s);
     if (!image) return setBackingStore(nullptr, bounds, {}, gfx::Rect::null());
     movePixels(*image, kept.offsetBy(-dx, -dy), dx, dy);
 
@@ -501,15 +543,22 @@ void Layer::display() {
     // A store starts clear, or black where the bounds cover it when opaque: a new opaque one is
     // painted black, one drawn over has what was drawn in it cleared so. The last column and
     // row of a store whose bounds end between pixels are black only as far as the bounds cover
-    // them, as they are copied to the screen as they are. Only the boxes drawn in are cleared:
-    // a sparse drawing on a tall store clears its lines, not the space between them.
+    // them, as they are copied to the screen as they are. Only the boxes drawn in are cleared
+    // (a sparse drawing on a tall store clears its lines, not the space between them), less
+    // the pixels the drawing replaces.
     std::vector<PixelBox> clears;
+    const auto clear = [&](const PixelBox& b) {
+        forEachPieceOutside(b.clippedTo(redraw), replaced,
+                            [&](const PixelBox& piece) { clears.push_back(piece); });
+    };
     if (over) {
-        for (const auto* boxes : {&before, &moved})
-            for (const PixelBox& b : *boxes)
-                if (const PixelBox c = b.clippedTo(redraw); !c.empty()) clears.push_back(c);
-    } else if (_opaque) {
-        clears.push_back(all);
+        for (const PixelBox& b : before)
+            clear(b);
+        if (dx != 0 || dy != 0)
+            for (const PixelBox& b : moved)
+                clear(b);
+    } else if (_opaque || !replaced.empty()) { // a new store, black, or left uncleared
+        clear(all);
     }
     PixelBox cleared;
     for (const PixelBox& c : clears)

@@ -100,6 +100,10 @@ public:
     virtual bool implementsDrawLayerInContext(const Layer& layer) const;
     // Draws the layer's contents; the context's coordinates are the layer's bounds.
     virtual void drawLayerInContext(Layer& layer, gfx::GraphicsContext& context);
+    // A rectangle of the bounds that `drawLayerInContext` fills with the copy blend mode
+    // (gfx::BlendMode::copy): the store need not clear the pixels wholly inside it before
+    // drawing, as none of what they held shows through. Null: none.
+    virtual gfx::Rect rectReplacedByDrawing(const Layer& layer) const;
     virtual void layoutSublayersOfLayer(Layer& layer);
     // Called before the layer's bounds change (a scroll view's origin, a resize).
     virtual void layerWillChangeBounds(Layer& layer, const gfx::Rect& newBounds);

@@ -359,6 +359,10 @@ bool View::implementsDrawLayerInContext(const Layer& layer) const {
     return &layer == _layer.get() && drawsContent();
 }
 
+gfx::Rect View::rectReplacedByDrawing(const Layer& layer) const {
+    return &layer == _layer.get() && drawsContent() ? rectReplacedByDrawRect() : gfx::Rect::null();
+}
+
 void View::drawLayerInContext(Layer& layer, gfx::GraphicsContext& context) {
     if (&layer != _layer.get()) return;
     // The part to draw: the bounds, or the part of them that the clip leaves (a store redrawn

@@ -179,6 +179,9 @@ public:
     virtual void drawRect(const gfx::Rect& rect) { (void)rect; }
     // Whether the view draws (overrides `drawRect`).
     virtual bool drawsContent() const { return false; }
+    // A rectangle of the bounds that `drawRect` fills with the copy blend mode, whatever part
+    // it is asked to draw: its pixels need not be cleared first. Null (the default): none.
+    virtual gfx::Rect rectReplacedByDrawRect() const { return gfx::Rect::null(); }
 
     // --- Events.
     // The deepest view under `point` (in this view's coordinates) that takes touches;
@@ -204,6 +207,7 @@ public:
     // --- The backing layer's delegate.
     bool implementsDrawLayerInContext(const Layer& layer) const override;
     void drawLayerInContext(Layer& layer, gfx::GraphicsContext& context) override;
+    gfx::Rect rectReplacedByDrawing(const Layer& layer) const override;
     // Runs `layoutSubviews` for the view's own layer, between the `viewWillLayoutSubviews` and
     // `viewDidLayoutSubviews` of the controller whose view this is. Overrides call it first.
     void layoutSublayersOfLayer(Layer& layer) override;

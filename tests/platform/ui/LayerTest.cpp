@@ -443,6 +443,46 @@ TEST(LayerDisplay, SparseDrawingsAreClearedBoxByBox) {
     layer->setDelegate(nullptr);
 }
 
+// A drawing that says it replaces a rectangle gets neither its store cleared under it nor a
+// new store cleared at all: fresh from memory that held other pixels, or over its last
+// drawing, it comes out as the same drawing made over clear pixels.
+TEST(LayerDisplay, ARectangleDrawnByCopyingNeedsNoClearingUnderIt) {
+    class Tint : public LayerDelegate {
+    public:
+        gfx::Rect block{10.3, 3.6, 600.5, 380.2};
+        bool replaces = true;
+        bool implementsDrawLayerInContext(const Layer&) const override { return true; }
+        gfx::Rect rectReplacedByDrawing(const Layer&) const override {
+            return replaces ? block : gfx::Rect::null();
+        }
+        void drawLayerInContext(Layer&, gfx::GraphicsContext& c) override {
+            if (replaces) c.setBlendMode(gfx::BlendMode::copy);
+            c.setFillColor(gfx::Color::rgba(0.2, 0.4, 0.9, 0.3));
+            c.fillRect(block);
+            c.setBlendMode(gfx::BlendMode::normal);
+            c.setFillColor(gfx::Color::rgba(1, 0, 0));
+            c.fillEllipseInRect({block.minX(), block.minY(), 20.5, 20.5});
+        }
+    };
+    // A store of over a megabyte, whose pixels come back to the next image of their size.
+    const auto layerOf = [](Tint& tint) {
+        auto layer = Layer::make();
+        layer->setBounds({0, 0, 700, 400});
+        layer->setDelegate(&tint);
+        layer->display();
+        return layer;
+    };
+    std::memset(gfx::Image::make(700, 400)->mutableData(), 0x5a, std::size_t{700} * 400 * 4);
+    Tint tint, reference;
+    reference.replaces = false;
+    auto layer = layerOf(tint);
+    EXPECT_TRUE(samePixels(layer->contents(), layerOf(reference)->contents()));
+    tint.block = reference.block = {40.7, 30.2, 500, 300.4};
+    layer->display();
+    EXPECT_TRUE(samePixels(layer->contents(), layerOf(reference)->contents()));
+    layer->setDelegate(nullptr);
+}
+
 namespace {
 
 // Draws bands 10 points high in colours that repeat every 70 points, whatever the clip,

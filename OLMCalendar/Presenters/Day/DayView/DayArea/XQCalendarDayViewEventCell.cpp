@@ -97,14 +97,25 @@ void XQCalendarDayViewEventCell::placeLabels() {
     _detail->setFrame(gfx::Rect::zero());
 }
 
+gfx::Rect XQCalendarDayViewEventCell::rectReplacedByDrawRect() const {
+    const XQCalendarEventRef event = _event.lock();
+    if (!event || !event->eventColor()) return gfx::Rect::null();
+    return gfx::insetRect(bounds(), _style->insets());
+}
+
 void XQCalendarDayViewEventCell::drawRect(const gfx::Rect&) {
     gfx::GraphicsContext* context = gfx::currentContext();
     const XQCalendarEventRef event = _event.lock();
     if (context == nullptr || !event || !event->eventColor()) return;
     const gfx::Color color = *event->eventColor();
     const gfx::Rect block = gfx::insetRect(bounds(), _style->insets());
+    // Copied, not painted over: the store is not cleared under the block (most of a cell's
+    // pixels), and what the block covers wholly takes its tint whatever it held. Its edge
+    // pixels were cleared, so they come out as painted over clear.
+    context->setBlendMode(gfx::BlendMode::copy);
     context->setFillColor(color.withAlpha(_style->transparency()));
     context->fillRect(block);
+    context->setBlendMode(gfx::BlendMode::normal);
     context->setFillColor(color);
     context->fillRect({block.origin.x, block.origin.y, _style->decorationWidth(), block.size.height});
 }

@@ -32,6 +32,8 @@ public:
     void layoutSubviews() override;
     bool drawsContent() const override { return true; }
     void drawRect(const gfx::Rect& rect) override;
+    // The block: drawn by copying its colour, it needs no clearing under it first.
+    gfx::Rect rectReplacedByDrawRect() const override;
 
 protected:
     friend class rt::Access;

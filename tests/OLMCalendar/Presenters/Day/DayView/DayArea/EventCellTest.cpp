@@ -1,5 +1,7 @@
 #include "tests/OLMCalendar/Presenters/Day/DayView/DayArea/DayAreaTestSupport.h"
 
+#include <cstring>
+
 namespace cal::test {
 namespace {
 
@@ -106,6 +108,27 @@ TEST_F(EventCellTest, aLayoutThatChangesNothingDrawsNothingAgainAndNewInsetsDo) 
     c->setNeedsLayout();
     c->layoutIfNeeded();
     EXPECT_TRUE(c->layer()->needsDisplay());
+}
+
+TEST_F(EventCellTest, aBlockDrawnOverItsLastPictureEqualsAFreshOne) {
+    const auto drawn = [&](XQCalendarDayViewEventCell& c) {
+        c.layer()->displayIfNeeded();
+        return c.layer()->contents();
+    };
+    auto c = cell(80.4, 60.7);
+    drawn(*c);
+    std::static_pointer_cast<XQCalendarEvent>(event)->setEventColor(gfx::Color::rgb8(40, 200, 90));
+    configure = [](XQCalendarDayViewEventCell& cell) { cell.style()->setInsets({6.5, 0, 9.2, 0}); };
+    configure(*c);
+    c->setNeedsLayout();
+    c->layoutIfNeeded();
+    const gfx::ImageRef over = drawn(*c), fresh = drawn(*cell(80.4, 60.7));
+    ASSERT_EQ(over->pixelHeight(), fresh->pixelHeight());
+    for (int y = 0; y < fresh->pixelHeight(); ++y)
+        ASSERT_EQ(std::memcmp(over->data() + y * over->stride(), fresh->data() + y * fresh->stride(),
+                              static_cast<std::size_t>(fresh->pixelWidth()) * 4),
+                  0)
+            << y;
 }
 
 } // namespace
