@@ -17,6 +17,7 @@
 // Main thread only. `eventsForDate` is normally asked on the main thread too; asked on
 // another thread, it waits for the data source without running the main queue.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/XQCalendarPresenter.h"
 #include "OLMCalendar/Transitions/XQViewTransition.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
@@ -35,7 +36,7 @@ namespace ui {
 class PinchGestureRecognizer;
 }
 
-class XQCalendar : public XQView, public XQViewTransitionDelegate {
+class OLMCALENDAR_EXPORT XQCalendar : public XQView, public XQViewTransitionDelegate {
 public:
     OLM_DECLARE_CLASS(XQCalendar)
     static std::shared_ptr<XQCalendar> make(const gfx::Rect& frame) { return rt::create<XQCalendar>(frame); }

@@ -5,12 +5,13 @@
 // and is safe to use from several threads at once (data sources build events on their own
 // threads), so no two events share one.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 #include "platform/runtime/Object.h"
 
 #include <string>
 
-class XQCalendarEvent : public rt::Object, public XQCalendarEventProtocol {
+class OLMCALENDAR_EXPORT XQCalendarEvent : public rt::Object, public XQCalendarEventProtocol {
 public:
     OLM_DECLARE_CLASS(XQCalendarEvent)
     static std::shared_ptr<XQCalendarEvent> make() { return rt::create<XQCalendarEvent>(); }

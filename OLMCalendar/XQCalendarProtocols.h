@@ -9,6 +9,7 @@
 // (the data source's two forms, the delegate's shape and text for an event), the default
 // answers "not implemented" (std::nullopt, or false for the callback form).
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "platform/foundation/Date.h"
 #include "platform/graphics/Color.h"
 
@@ -62,7 +63,7 @@ inline constexpr XQCalendarTextEffect XQCalendarTextEffectLowercase = 2;
 
 // An event as the calendar reads it. The framework only reads; the setters are for the
 // application. Strings are empty when unset.
-class XQCalendarEventProtocol {
+class OLMCALENDAR_EXPORT XQCalendarEventProtocol {
 public:
     virtual ~XQCalendarEventProtocol() = default;
 
@@ -85,7 +86,7 @@ using XQCalendarEvents = std::vector<XQCalendarEventRef>;
 
 // Where the calendar's events come from. Implement one of the two forms; when both are
 // implemented, the first is used.
-class XQCalendarDataSource {
+class OLMCALENDAR_EXPORT XQCalendarDataSource {
 public:
     virtual ~XQCalendarDataSource() = default;
 
@@ -114,7 +115,7 @@ public:
 };
 
 // Consulted and told about what the user does. The first argument is always the calendar.
-class XQCalendarDelegate {
+class OLMCALENDAR_EXPORT XQCalendarDelegate {
 public:
     virtual ~XQCalendarDelegate() = default;
 

@@ -2,11 +2,12 @@
 
 // Small images drawn in code: the chevron arrows of the month title's buttons.
 
+#include "OLMCore/OLMCoreExport.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
-class ImageEffects {
+class OLMCORE_EXPORT ImageEffects {
 public:
     // A chevron ("<" when `leftDirection`, ">" otherwise) drawn with round caps and joins in
     // `color` with a line `width` points wide, its points on the edges of the rectangle left

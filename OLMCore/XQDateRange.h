@@ -4,12 +4,13 @@
 // and remembers whether making it swapped them, so that the date the user selected last is
 // known whichever way the range was dragged.
 
+#include "OLMCore/OLMCoreExport.h"
 #include "platform/foundation/Date.h"
 #include "platform/runtime/Object.h"
 
 #include <optional>
 
-class XQDateRange : public rt::Object {
+class OLMCORE_EXPORT XQDateRange : public rt::Object {
 public:
     OLM_DECLARE_CLASS(XQDateRange)
     // An empty range: no start, no end.

@@ -4,6 +4,7 @@
 // and strokes, which draw along the outline. A shape takes a list of them and paints its
 // outline with each in turn (XQShape.h).
 
+#include "OLMCore/OLMCoreExport.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/runtime/Object.h"
@@ -13,7 +14,7 @@ class GraphicsContext;
 }
 
 // The common base of fills and strokes.
-class XQDrawing : public rt::Object {
+class OLMCORE_EXPORT XQDrawing : public rt::Object {
 public:
     OLM_DECLARE_CLASS(XQDrawing)
 
@@ -27,7 +28,7 @@ protected:
     XQDrawing() = default;
 };
 
-class XQFill : public XQDrawing {
+class OLMCORE_EXPORT XQFill : public XQDrawing {
 public:
     OLM_DECLARE_CLASS(XQFill)
 
@@ -38,7 +39,7 @@ protected:
     XQFill() = default;
 };
 
-class XQSolidFill : public XQFill {
+class OLMCORE_EXPORT XQSolidFill : public XQFill {
 public:
     OLM_DECLARE_CLASS(XQSolidFill)
     static std::shared_ptr<XQSolidFill> solidFillWithColor(const gfx::Color& color) {
@@ -58,7 +59,7 @@ private:
 };
 
 // A line of one colour and width along a shape's outline, drawn inside the shape's size.
-class XQStroke : public XQDrawing {
+class OLMCORE_EXPORT XQStroke : public XQDrawing {
 public:
     OLM_DECLARE_CLASS(XQStroke)
     // A width that is not a positive finite number draws nothing.

@@ -3,11 +3,12 @@
 // Shapes drawn behind cell text and as event markers: an outline of a given size, centred on
 // a point, painted with a list of fills and strokes in order.
 
+#include "OLMCore/OLMCoreExport.h"
 #include "OLMCore/XQFill.h"
 
 #include <vector>
 
-class XQShape : public rt::Object {
+class OLMCORE_EXPORT XQShape : public rt::Object {
 public:
     OLM_DECLARE_CLASS(XQShape)
 
@@ -43,7 +44,7 @@ constexpr XQPredefinedShapeType XQPredefinedShapeTypeRoundedRectangle = 1;
 constexpr XQPredefinedShapeType XQPredefinedShapeTypeEllipse = 2;
 constexpr XQPredefinedShapeType XQPredefinedShapeTypeDiamond = 3;
 
-class XQPredefinedShape : public XQShape {
+class OLMCORE_EXPORT XQPredefinedShape : public XQShape {
 public:
     OLM_DECLARE_CLASS(XQPredefinedShape)
     // A type outside the list above makes a shape that draws nothing.

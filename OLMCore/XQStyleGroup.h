@@ -4,6 +4,7 @@
 // styled view (and of its subclasses), optionally only in some states or only on styles that
 // carry a condition class.
 
+#include "OLMCore/OLMCoreExport.h"
 #include "OLMCore/XQStyleNode.h"
 #include "platform/runtime/Value.h"
 
@@ -12,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-class XQStyleGroup : public rt::Object {
+class OLMCORE_EXPORT XQStyleGroup : public rt::Object {
 public:
     OLM_DECLARE_CLASS(XQStyleGroup)
     // The group styles views of `styledClass` and its subclasses.

@@ -55,6 +55,7 @@
 // published shape of the call and the same bookkeeping, but a value written through it
 // inside a theme block cannot be restored (only a later theme value replaces it).
 
+#include "OLMCore/OLMCoreExport.h"
 #include "platform/runtime/Object.h"
 
 #include <functional>
@@ -64,7 +65,7 @@
 
 // The state a styled view writes into its style, and the condition class a style carries, on
 // which a theme's style groups are matched.
-class XQStyleID : public rt::Object {
+class OLMCORE_EXPORT XQStyleID : public rt::Object {
 public:
     OLM_DECLARE_CLASS(XQStyleID)
     static std::shared_ptr<XQStyleID> make() { return rt::create<XQStyleID>(); }
@@ -86,7 +87,7 @@ private:
     const rt::Class* _conditionClass = nullptr;
 };
 
-class XQStyleNode : public rt::Object {
+class OLMCORE_EXPORT XQStyleNode : public rt::Object {
 public:
     OLM_DECLARE_CLASS(XQStyleNode)
     static std::shared_ptr<XQStyleNode> make() { return rt::create<XQStyleNode>(); }

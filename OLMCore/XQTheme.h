@@ -15,13 +15,14 @@
 //   - matching groups apply in the order they were registered, later ones winning, so the
 //     themes register their all-states group first and the more specific groups after it.
 
+#include "OLMCore/OLMCoreExport.h"
 #include "OLMCore/XQStyleGroup.h"
 
 #include <unordered_map>
 
 // The groups of a theme that style one class, in registration order; the state and condition
 // class are checked against each node when it is styled.
-class XQThemeStyles {
+class OLMCORE_EXPORT XQThemeStyles {
 public:
     explicit XQThemeStyles(std::vector<std::shared_ptr<XQStyleGroup>> groups) : _groups(std::move(groups)) {}
 
@@ -38,7 +39,7 @@ private:
     std::vector<std::shared_ptr<XQStyleGroup>> _groups;
 };
 
-class XQTheme : public rt::Object {
+class OLMCORE_EXPORT XQTheme : public rt::Object {
 public:
     OLM_DECLARE_CLASS(XQTheme)
     static std::shared_ptr<XQTheme> make() { return rt::create<XQTheme>(); }

@@ -7,9 +7,10 @@
 // `init(frame)` with a zero frame. The initialisers are not virtual: a subclass that defines
 // its own `init(frame)` defines `init()` too when it is made with `make()`.
 
+#include "OLMCore/OLMCoreExport.h"
 #include "platform/ui/View.h"
 
-class XQView : public ui::View {
+class OLMCORE_EXPORT XQView : public ui::View {
 public:
     OLM_DECLARE_CLASS(XQView)
     static std::shared_ptr<XQView> make(const gfx::Rect& frame) { return rt::create<XQView>(frame); }

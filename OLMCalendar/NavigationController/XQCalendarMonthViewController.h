@@ -7,13 +7,14 @@
 // Made by itself (no owner, no date), it keeps its calendar's own dates and opens at its
 // displayed date.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/XQCalendar.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ViewController.h"
 
 class XQCalendarYearViewController;
 
-class XQCalendarMonthViewController : public ui::ViewController {
+class OLMCALENDAR_EXPORT XQCalendarMonthViewController : public ui::ViewController {
 public:
     OLM_DECLARE_CLASS(XQCalendarMonthViewController)
     static std::shared_ptr<XQCalendarMonthViewController> make() { return rt::create<XQCalendarMonthViewController>(); }

@@ -8,11 +8,13 @@
 // view over the rect; Z = scale 4, then translate by -3 times that offset, keeps the rect's
 // centre in place while the year view grows.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/runtime/Object.h"
 #include "platform/ui/NavigationController.h"
 
-class XQCalendarNavigationAnimator : public rt::Object, public ui::ViewControllerAnimatedTransitioning {
+class OLMCALENDAR_EXPORT XQCalendarNavigationAnimator : public rt::Object,
+                                                        public ui::ViewControllerAnimatedTransitioning {
 public:
     OLM_DECLARE_CLASS(XQCalendarNavigationAnimator)
     static std::shared_ptr<XQCalendarNavigationAnimator> make() { return rt::create<XQCalendarNavigationAnimator>(); }

@@ -8,9 +8,10 @@
 //     window->setRootViewController(navigation);
 
 #include "OLMCalendar/NavigationController/XQCalendarYearViewController.h"
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "platform/ui/NavigationController.h"
 
-class XQCalendarNavigationController : public ui::NavigationController {
+class OLMCALENDAR_EXPORT XQCalendarNavigationController : public ui::NavigationController {
 public:
     OLM_DECLARE_CLASS(XQCalendarNavigationController)
     static std::shared_ptr<XQCalendarNavigationController> make() { return rt::create<XQCalendarNavigationController>(); }

@@ -11,6 +11,7 @@
 // The controller becomes its navigation controller's delegate at its first appearance: a push
 // before that runs without the zoom.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/XQCalendar.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -19,15 +20,15 @@ class XQCalendarMonthViewController;
 class XQCalendarNavigationAnimator;
 
 // Told when a month controller pushed by the year controller has loaded its view.
-class XQCalendarYearViewControllerDelegate {
+class OLMCALENDAR_EXPORT XQCalendarYearViewControllerDelegate {
 public:
     virtual ~XQCalendarYearViewControllerDelegate() = default;
     virtual void navigatedToMonthViewController(XQCalendarMonthViewController& controller) = 0;
 };
 
-class XQCalendarYearViewController : public ui::ViewController,
-                                     public ui::NavigationControllerDelegate,
-                                     public XQCalendarDelegate {
+class OLMCALENDAR_EXPORT XQCalendarYearViewController : public ui::ViewController,
+                                                        public ui::NavigationControllerDelegate,
+                                                        public XQCalendarDelegate {
 public:
     OLM_DECLARE_CLASS(XQCalendarYearViewController)
     static std::shared_ptr<XQCalendarYearViewController> make() { return rt::create<XQCalendarYearViewController>(); }

@@ -5,12 +5,13 @@
 // through these operations. Presenters are views; most derive from XQCalendarPresenterBase,
 // the year and flow presenters implement the contract directly.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 #include "platform/ui/View.h"
 
 class XQCalendarDayCell;
 
-class XQCalendarPresenter : public ui::View {
+class OLMCALENDAR_EXPORT XQCalendarPresenter : public ui::View {
 public:
     OLM_DECLARE_CLASS(XQCalendarPresenter)
 

@@ -24,6 +24,7 @@
 // and so does a presenter that leaves its calendar, or whose calendar goes, while its
 // transition runs (at once; the displayed date stays where the move put it).
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/XQCalendarPresenter.h"
 #include "OLMCalendar/Transitions/XQViewTransition.h"
 #include "OLMCalendar/XQClassTable.h"
@@ -56,7 +57,7 @@ inline constexpr XQCalendarTransitionMode XQCalendarTransitionModeScroll = 6;
 inline constexpr long XQCalendarTransitionModeCount = 6;
 
 // The presenter's delegate. Every method is optional.
-class XQCalendarPresenterDelegate {
+class OLMCALENDAR_EXPORT XQCalendarPresenterDelegate {
 public:
     virtual ~XQCalendarPresenterDelegate() = default;
 
@@ -96,7 +97,8 @@ public:
     }
 };
 
-class XQCalendarPresenterBase : public XQCalendarPresenter, public XQViewTransitionDelegate {
+class OLMCALENDAR_EXPORT XQCalendarPresenterBase : public XQCalendarPresenter,
+                                                   public XQViewTransitionDelegate {
 public:
     OLM_DECLARE_CLASS(XQCalendarPresenterBase)
     static std::shared_ptr<XQCalendarPresenterBase> make(const gfx::Rect& frame) {

@@ -5,6 +5,7 @@
 // elsewhere, then registers the style groups of the month and week views and of the
 // year-family views.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCore/XQFill.h"
 #include "OLMCore/XQTheme.h"
 #include "platform/graphics/Color.h"
@@ -16,24 +17,24 @@
 // assigns them afresh (groups registered earlier keep the objects they were given); they are
 // nil until the first one is made. Main thread only.
 namespace XQCalendarThemeGlobals {
-extern std::shared_ptr<XQSolidFill> fill;
-extern std::shared_ptr<XQSolidFill> fill2;
-extern std::shared_ptr<XQSolidFill> fill3;
-extern std::optional<gfx::Color> textColor;
-extern std::optional<gfx::Color> normalTextColor;
-extern std::optional<gfx::Color> weekendTextColor;
-extern std::optional<gfx::Color> todayTextColor;
-extern std::optional<gfx::Color> blueTextColor;
-extern std::optional<gfx::Color> invertedNormalTextColor;
-extern std::optional<gfx::Color> labelTextColor;
-extern std::optional<gfx::Color> grayTextColor;
-extern std::optional<gfx::Color> lightGrayColor;
-extern std::optional<gfx::Color> customLightGrayColor;
+extern OLMCALENDAR_EXPORT std::shared_ptr<XQSolidFill> fill;
+extern OLMCALENDAR_EXPORT std::shared_ptr<XQSolidFill> fill2;
+extern OLMCALENDAR_EXPORT std::shared_ptr<XQSolidFill> fill3;
+extern OLMCALENDAR_EXPORT std::optional<gfx::Color> textColor;
+extern OLMCALENDAR_EXPORT std::optional<gfx::Color> normalTextColor;
+extern OLMCALENDAR_EXPORT std::optional<gfx::Color> weekendTextColor;
+extern OLMCALENDAR_EXPORT std::optional<gfx::Color> todayTextColor;
+extern OLMCALENDAR_EXPORT std::optional<gfx::Color> blueTextColor;
+extern OLMCALENDAR_EXPORT std::optional<gfx::Color> invertedNormalTextColor;
+extern OLMCALENDAR_EXPORT std::optional<gfx::Color> labelTextColor;
+extern OLMCALENDAR_EXPORT std::optional<gfx::Color> grayTextColor;
+extern OLMCALENDAR_EXPORT std::optional<gfx::Color> lightGrayColor;
+extern OLMCALENDAR_EXPORT std::optional<gfx::Color> customLightGrayColor;
 // Never assigned.
-extern std::optional<gfx::Color> monthSelectedBackgroundColor;
+extern OLMCALENDAR_EXPORT std::optional<gfx::Color> monthSelectedBackgroundColor;
 } // namespace XQCalendarThemeGlobals
 
-class XQCalendarDefaultTheme : public XQTheme {
+class OLMCALENDAR_EXPORT XQCalendarDefaultTheme : public XQTheme {
 public:
     OLM_DECLARE_CLASS(XQCalendarDefaultTheme)
     static std::shared_ptr<XQCalendarDefaultTheme> make() { return rt::create<XQCalendarDefaultTheme>(); }

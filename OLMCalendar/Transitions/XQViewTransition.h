@@ -28,6 +28,7 @@
 // Pages show the snapshots as layer contents and are never redrawn while the transition
 // runs. A null image leaves its page empty. Main thread only.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Animation.h"
@@ -53,7 +54,7 @@ inline constexpr XQViewTransitionOrientation XQViewTransitionOrientationVertical
 class XQViewTransition;
 
 // Hears the end of a transition; typically removes the transition view from its superview.
-class XQViewTransitionDelegate {
+class OLMCALENDAR_EXPORT XQViewTransitionDelegate {
 public:
     virtual ~XQViewTransitionDelegate() = default;
     // The transition ended: `canceled` is true when it went back to its start pose, false
@@ -65,7 +66,7 @@ public:
 // Forwards the end report to a delegate it does not keep alive. Drivers that own their
 // transition (as subview and by reference) install themselves through it, so that a driver
 // released while its transition still runs is freed with it instead of being kept in a cycle.
-class XQWeakTransitionDelegate : public XQViewTransitionDelegate {
+class OLMCALENDAR_EXPORT XQWeakTransitionDelegate : public XQViewTransitionDelegate {
 public:
     explicit XQWeakTransitionDelegate(std::weak_ptr<XQViewTransitionDelegate> target)
         : _target(std::move(target)) {}
@@ -80,7 +81,7 @@ private:
     std::weak_ptr<XQViewTransitionDelegate> _target;
 };
 
-class XQViewTransition : public ui::View {
+class OLMCALENDAR_EXPORT XQViewTransition : public ui::View {
 public:
     OLM_DECLARE_CLASS(XQViewTransition)
     // A plain transition does nothing and never reports; the subclasses do the work.

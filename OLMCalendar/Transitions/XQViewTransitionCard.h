@@ -29,11 +29,12 @@
 // the whole duration. Play and finish report false, cancel true. Orientation plays no part;
 // begin and phase D take only direction 1 as backward, everything else any non-zero value.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Transitions/XQViewTransition.h"
 
 #include "platform/graphics/Transform3D.h"
 
-class XQViewTransitionCard : public XQViewTransition {
+class OLMCALENDAR_EXPORT XQViewTransitionCard : public XQViewTransition {
 public:
     OLM_DECLARE_CLASS(XQViewTransitionCard)
     static std::shared_ptr<XQViewTransitionCard> make(const gfx::Rect& frame = {}) {

@@ -27,12 +27,13 @@
 // shadows, the one that fades in starting half-way); the report, the canceled flag (set by
 // cancel, cleared by begin), comes once, at the end of the last "a1" started.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Transitions/XQViewTransition.h"
 
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/TransformLayer.h"
 
-class XQViewTransitionFlip : public XQViewTransition {
+class OLMCALENDAR_EXPORT XQViewTransitionFlip : public XQViewTransition {
 public:
     OLM_DECLARE_CLASS(XQViewTransitionFlip)
     static std::shared_ptr<XQViewTransitionFlip> make(const gfx::Rect& frame = {}) {

@@ -21,10 +21,11 @@
 // carries its outcome: cancelled for a cancel, not for a play or a finish (also one that
 // follows a cancel still running).
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Transitions/XQViewTransition.h"
 #include "platform/ui/Layer.h"
 
-class XQViewTransitionFloat : public XQViewTransition {
+class OLMCALENDAR_EXPORT XQViewTransitionFloat : public XQViewTransition {
 public:
     OLM_DECLARE_CLASS(XQViewTransitionFloat)
     static std::shared_ptr<XQViewTransitionFloat> make(const gfx::Rect& frame = {}) {

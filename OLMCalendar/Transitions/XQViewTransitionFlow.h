@@ -6,9 +6,10 @@
 // not looked at. Nothing in the calendar makes this transition; it is offered to
 // applications.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Transitions/XQViewTransitionSliding.h"
 
-class XQViewTransitionFlow : public XQViewTransitionSliding {
+class OLMCALENDAR_EXPORT XQViewTransitionFlow : public XQViewTransitionSliding {
 public:
     OLM_DECLARE_CLASS(XQViewTransitionFlow)
     static std::shared_ptr<XQViewTransitionFlow> make(const gfx::Rect& frame = {}) {

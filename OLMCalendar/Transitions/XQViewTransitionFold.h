@@ -21,13 +21,14 @@
 // f = 1 and report false; cancel animates back to f = 0 over half the duration, always with
 // m34 -0.005, and reports true.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Transitions/XQViewTransition.h"
 
 #include "platform/graphics/Transform3D.h"
 
 #include <vector>
 
-class XQViewTransitionFold : public XQViewTransition {
+class OLMCALENDAR_EXPORT XQViewTransitionFold : public XQViewTransition {
 public:
     OLM_DECLARE_CLASS(XQViewTransitionFold)
     static std::shared_ptr<XQViewTransitionFold> make(const gfx::Rect& frame = {}) {

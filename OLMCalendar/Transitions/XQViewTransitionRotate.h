@@ -17,9 +17,10 @@
 // duration) and finish (over half of it) spring to the end pose and report false; cancel
 // springs back over the whole duration and reports true. Orientation plays no part.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Transitions/XQViewTransition.h"
 
-class XQViewTransitionRotate : public XQViewTransition {
+class OLMCALENDAR_EXPORT XQViewTransitionRotate : public XQViewTransition {
 public:
     OLM_DECLARE_CLASS(XQViewTransitionRotate)
     static std::shared_ptr<XQViewTransitionRotate> make(const gfx::Rect& frame = {}) {

@@ -9,9 +9,10 @@
 // from page leaves towards the right (or bottom). The system background shows wherever the
 // pages leave a gap (a progress past the ends).
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Transitions/XQViewTransitionSliding.h"
 
-class XQViewTransitionScroll : public XQViewTransitionSliding {
+class OLMCALENDAR_EXPORT XQViewTransitionScroll : public XQViewTransitionSliding {
 public:
     OLM_DECLARE_CLASS(XQViewTransitionScroll)
     static std::shared_ptr<XQViewTransitionScroll> make(const gfx::Rect& frame = {}) {

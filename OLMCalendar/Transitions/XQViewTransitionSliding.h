@@ -16,9 +16,10 @@
 // to the end pose and report false; cancel slides back to the start pose over half the
 // duration and reports true. The slides use the default ease-in-ease-out curve.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Transitions/XQViewTransition.h"
 
-class XQViewTransitionSliding : public XQViewTransition {
+class OLMCALENDAR_EXPORT XQViewTransitionSliding : public XQViewTransition {
 public:
     OLM_DECLARE_CLASS(XQViewTransitionSliding)
 

@@ -8,6 +8,7 @@
 // every call reuses. Calls are serialised by an internal lock, so a data-source callback on
 // another thread may use the calendar too.
 
+#include "platform/PlatformExport.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateComponents.h"
 #include "platform/foundation/Locale.h"
@@ -24,7 +25,7 @@ namespace fnd {
 class Calendar;
 using CalendarRef = std::shared_ptr<Calendar>;
 
-class Calendar {
+class OLMPLATFORM_EXPORT Calendar {
 public:
     // A calendar of the identifier ("gregorian", "iso8601", "buddhist", "japanese", "hebrew",
     // "islamicCivil", "persian", "republicOfChina", ...; ICU's own type names are accepted

@@ -5,6 +5,8 @@
 // "Now" comes from fnd::Clock, which tests fix so that "today" never depends on the
 // machine's clock.
 
+#include "platform/PlatformExport.h"
+
 #include <optional>
 
 namespace fnd {
@@ -22,7 +24,7 @@ using TimeInterval = double;
 // Seconds from 1970-01-01 00:00 UTC to 2001-01-01 00:00 UTC.
 inline constexpr TimeInterval TimeIntervalSince1970AtReferenceDate = 978307200.0;
 
-class Date {
+class OLMPLATFORM_EXPORT Date {
 public:
     // 1970-01-01 00:00:00 UTC.
     constexpr Date() = default;
@@ -80,7 +82,7 @@ private:
 };
 
 // The source of Date::now(). Thread-safe.
-class Clock {
+class OLMPLATFORM_EXPORT Clock {
 public:
     // A fixed instant that now() answers from then on; nullopt returns to the real time.
     static void setFixedNow(std::optional<Date> date);

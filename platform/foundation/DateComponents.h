@@ -4,6 +4,8 @@
 // code passes as masks (28 = year | month | day, 252 = year ... second). Months in
 // components are 1-based and weekdays run 1 = Sunday ... 7 = Saturday.
 
+#include "platform/PlatformExport.h"
+
 #include <climits>
 #include <optional>
 
@@ -28,7 +30,7 @@ inline constexpr CalendarUnit CalendarUnitNanosecond = 32768;
 // "Not found": the location of a range that does not exist.
 inline constexpr long NotFound = LONG_MAX;
 
-struct Range {
+struct OLMPLATFORM_EXPORT Range {
     long location = NotFound;
     long length = 0;
     friend constexpr bool operator==(const Range&, const Range&) = default;
@@ -36,7 +38,7 @@ struct Range {
 
 // A set of calendar fields, each either unset (nullopt) or a value. Used both for the
 // fields of a date and for amounts to add or differences between dates.
-struct DateComponents {
+struct OLMPLATFORM_EXPORT DateComponents {
     std::optional<long> era;
     std::optional<long> year;
     std::optional<long> month;

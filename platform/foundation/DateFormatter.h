@@ -10,6 +10,7 @@
 // its ICU formatter to the next one made with the same settings, and a new formatter per
 // label (as cells make them) stays cheap.
 
+#include "platform/PlatformExport.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Locale.h"
@@ -34,7 +35,7 @@ inline constexpr DateFormatterStyle DateFormatterFullStyle = 4;
 class DateFormatter;
 using DateFormatterRef = std::shared_ptr<DateFormatter>;
 
-class DateFormatter {
+class OLMPLATFORM_EXPORT DateFormatter {
 public:
     // A formatter with no format (it formats every date as ""), the current locale, the
     // default time zone and the locale's calendar.

@@ -7,6 +7,8 @@
 // thread runs queued tasks when it drains the queue: the host's run loop does so every
 // tick, tests do so explicitly.
 
+#include "platform/PlatformExport.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -17,7 +19,7 @@
 
 namespace fnd {
 
-class DispatchQueue {
+class OLMPLATFORM_EXPORT DispatchQueue {
 public:
     DispatchQueue() = default;
     DispatchQueue(const DispatchQueue&) = delete;
@@ -42,16 +44,16 @@ private:
 };
 
 // The queue of the main thread.
-DispatchQueue& mainQueue();
-void dispatchAsync(DispatchQueue& queue, std::function<void()> task);
+OLMPLATFORM_EXPORT DispatchQueue& mainQueue();
+OLMPLATFORM_EXPORT void dispatchAsync(DispatchQueue& queue, std::function<void()> task);
 
 // The main thread is the thread that started the process (the one that ran the platform's
 // static initialisers) unless markMainThread() names another, as a host or a test may.
-bool isMainThread();
-void markMainThread();
+OLMPLATFORM_EXPORT bool isMainThread();
+OLMPLATFORM_EXPORT void markMainThread();
 
 // A counting semaphore.
-class Semaphore {
+class OLMPLATFORM_EXPORT Semaphore {
 public:
     explicit Semaphore(long value = 0) : _count(value) {}
     Semaphore(const Semaphore&) = delete;
@@ -85,6 +87,6 @@ private:
 // queue, so that a callback that hands its result to the main queue before signalling
 // cannot deadlock the waiter. False when `timeoutSeconds` pass first (an infinite time-out
 // waits without limit).
-bool waitDrainingMainQueue(Semaphore& semaphore, double timeoutSeconds);
+OLMPLATFORM_EXPORT bool waitDrainingMainQueue(Semaphore& semaphore, double timeoutSeconds);
 
 } // namespace fnd

@@ -5,6 +5,8 @@
 // something that belongs to no item (a collection layout's decoration); it differs from every
 // path of two indexes, (0, 0) included. Paths order by their indexes, then by length.
 
+#include "platform/PlatformExport.h"
+
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -12,7 +14,7 @@
 
 namespace fnd {
 
-class IndexPath {
+class OLMPLATFORM_EXPORT IndexPath {
 public:
     // The empty path.
     constexpr IndexPath() = default;

@@ -4,12 +4,14 @@
 // "en-US" is accepted too). A Locale is a plain value; the process has a settable current
 // locale that calendars and formatters fall back to when they are given none.
 
+#include "platform/PlatformExport.h"
+
 #include <string>
 #include <string_view>
 
 namespace fnd {
 
-class Locale {
+class OLMPLATFORM_EXPORT Locale {
 public:
     // The root locale (language-neutral rules).
     Locale() = default;

@@ -2,6 +2,7 @@
 
 // Number formatting on ICU, in the locale's digits ("12" in en_US, "١٢" in ar_EG).
 
+#include "platform/PlatformExport.h"
 #include "platform/foundation/Locale.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ inline constexpr NumberFormatterStyle NumberFormatterDecimalStyle = 1;
 class NumberFormatter;
 using NumberFormatterRef = std::shared_ptr<NumberFormatter>;
 
-class NumberFormatter {
+class OLMPLATFORM_EXPORT NumberFormatter {
 public:
     // No style, the current locale.
     static NumberFormatterRef make();

@@ -3,6 +3,7 @@
 // Saves the process-wide foundation defaults (current locale, default time zone, fixed
 // "now") and restores them when it goes out of scope, so a test can change them freely.
 
+#include "platform/PlatformExport.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
@@ -11,7 +12,7 @@
 
 namespace fnd {
 
-class ScopedDefaults {
+class OLMPLATFORM_EXPORT ScopedDefaults {
 public:
     ScopedDefaults()
         : _locale(Locale::current()), _timeZone(TimeZone::defaultTimeZone()), _now(Clock::fixedNow()) {}

@@ -4,6 +4,8 @@
 // weekday names need them), a printf-style formatter that checks every argument against
 // its specifier at run time, and the localized-string look-up.
 
+#include "platform/PlatformExport.h"
+
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -14,12 +16,12 @@ namespace fnd {
 
 // Upper / lower case of UTF-8 text with locale-independent (root) rules: "straße" becomes
 // "STRASSE", "İ" lower-cases to "i̇". Malformed UTF-8 is replaced by U+FFFD.
-std::string uppercase(std::string_view text);
-std::string lowercase(std::string_view text);
+OLMPLATFORM_EXPORT std::string uppercase(std::string_view text);
+OLMPLATFORM_EXPORT std::string lowercase(std::string_view text);
 
 // One argument of stringWithFormat: an integer, a floating-point number or text. Text is
 // referenced, not copied: the argument lives only for the call.
-class FormatArgument {
+class OLMPLATFORM_EXPORT FormatArgument {
 public:
     enum class Kind { Signed, Unsigned, Floating, Text };
 
@@ -61,7 +63,8 @@ private:
 // - an unknown or unfinished specifier is copied literally.
 // Widths and precisions of text count characters, not bytes. Pass user text only as an
 // argument, never as the format.
-std::string formatWithArguments(std::string_view format, std::span<const FormatArgument> arguments);
+OLMPLATFORM_EXPORT std::string formatWithArguments(std::string_view format,
+                                                   std::span<const FormatArgument> arguments);
 
 namespace detail {
 template <class... Args> std::string formatPack(std::string_view format, const Args&... args) {
@@ -86,6 +89,7 @@ template <class... Args> std::string stringWithFormat(const std::string& format,
 // The translation of a key in the application's string table, falling back to `value`
 // when that is not empty, else to the key itself. There are no tables yet, so every key
 // comes back as it is ("%d more...").
-std::string localizedString(std::string_view key, std::string_view value = {}, std::string_view table = {});
+OLMPLATFORM_EXPORT std::string localizedString(std::string_view key, std::string_view value = {},
+                                               std::string_view table = {});
 
 } // namespace fnd

@@ -4,6 +4,7 @@
 // immutable zone data); the process has a settable default time zone that new calendars
 // and formatters use.
 
+#include "platform/PlatformExport.h"
 #include "platform/foundation/Date.h"
 
 #include <memory>
@@ -13,7 +14,7 @@
 
 namespace fnd {
 
-class TimeZone {
+class OLMPLATFORM_EXPORT TimeZone {
 public:
     // "UTC".
     TimeZone();

@@ -3,9 +3,11 @@
 // Colours. A colour is a value: fixed RGBA, or dynamic (one RGBA for the light and one for
 // the dark appearance, resolved when it is drawn, as the system colours are).
 
+#include "platform/PlatformExport.h"
+
 namespace gfx {
 
-struct RGBA {
+struct OLMPLATFORM_EXPORT RGBA {
     double r = 0, g = 0, b = 0, a = 0;
     friend constexpr bool operator==(const RGBA&, const RGBA&) = default;
 };
@@ -13,10 +15,10 @@ struct RGBA {
 enum class Appearance { light, dark };
 
 // The appearance dynamic colours resolve against (light by default).
-Appearance currentAppearance();
-void setCurrentAppearance(Appearance appearance);
+OLMPLATFORM_EXPORT Appearance currentAppearance();
+OLMPLATFORM_EXPORT void setCurrentAppearance(Appearance appearance);
 
-class Color {
+class OLMPLATFORM_EXPORT Color {
 public:
     // Fully transparent black: the clear colour.
     constexpr Color() = default;

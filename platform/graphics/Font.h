@@ -7,6 +7,7 @@
 // names Liberation Serif and Mono, other names an installed family of that name, and anything
 // else the system font. DejaVu Sans is the fallback for characters a family lacks.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Geometry.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ class Font;
 using FontRef = std::shared_ptr<const Font>;
 
 // Weights on the toolkit's scale (-1...1, regular 0).
-struct FontWeight {
+struct OLMPLATFORM_EXPORT FontWeight {
     static constexpr double ultraLight = -0.8;
     static constexpr double thin = -0.6;
     static constexpr double light = -0.4;
@@ -36,7 +37,7 @@ struct FontWeight {
     static constexpr double black = 0.62;
 };
 
-class Font {
+class OLMPLATFORM_EXPORT Font {
 public:
     // Sizes that are not finite or not above zero become 12 (the default size); sizes are
     // capped at 4096.
@@ -73,8 +74,8 @@ public:
     Font& operator=(const Font&) = delete;
 
 private:
-    explicit Font(const detail::FontSpec& spec);
-    static FontRef make(const detail::FontSpec& spec);
+    OLMPLATFORM_NO_EXPORT explicit Font(const detail::FontSpec& spec);
+    OLMPLATFORM_NO_EXPORT static FontRef make(const detail::FontSpec& spec);
 
     std::string _fontName;
     std::string _familyName;

@@ -5,6 +5,8 @@
 // (its min/max edges are standardised when read), the null rectangle is the result of an
 // empty intersection, and a point on a rectangle's maximum edge is outside it.
 
+#include "platform/PlatformExport.h"
+
 #include <cmath>
 #include <limits>
 
@@ -12,7 +14,7 @@ namespace gfx {
 
 using Float = double;
 
-struct Point {
+struct OLMPLATFORM_EXPORT Point {
     Float x = 0;
     Float y = 0;
 
@@ -20,7 +22,7 @@ struct Point {
     friend constexpr bool operator==(const Point&, const Point&) = default;
 };
 
-struct Size {
+struct OLMPLATFORM_EXPORT Size {
     Float width = 0;
     Float height = 0;
 
@@ -28,7 +30,7 @@ struct Size {
     friend constexpr bool operator==(const Size&, const Size&) = default;
 };
 
-struct EdgeInsets {
+struct OLMPLATFORM_EXPORT EdgeInsets {
     Float top = 0;
     Float left = 0;
     Float bottom = 0;
@@ -38,7 +40,7 @@ struct EdgeInsets {
     friend constexpr bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
 };
 
-struct Rect {
+struct OLMPLATFORM_EXPORT Rect {
     Point origin;
     Size size;
 
@@ -88,11 +90,11 @@ struct Rect {
 
 // Insets a rectangle by edge insets (the toolkit's UIEdgeInsetsInsetRect): the result may
 // have a negative size when the insets exceed it, as there.
-Rect insetRect(const Rect& r, const EdgeInsets& insets);
+OLMPLATFORM_EXPORT Rect insetRect(const Rect& r, const EdgeInsets& insets);
 
 // A 2-D affine transform in the row-vector convention: a point (x, y) maps to
 // (a x + c y + tx, b x + d y + ty).
-struct AffineTransform {
+struct OLMPLATFORM_EXPORT AffineTransform {
     Float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     static constexpr AffineTransform identity() { return {}; }

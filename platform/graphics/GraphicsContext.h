@@ -9,6 +9,7 @@
 // drawing operation runs. Bad input (non-finite numbers, empty shapes, a CTM made singular by
 // a zero scale) draws nothing and never puts the Cairo context into an error state.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -35,9 +36,9 @@ inline constexpr GradientDrawingOptions GradientDrawsAfterEndLocation = 2;
 // Adds `box` to `boxes`, a short list of device boxes that together cover what was drawn: a
 // box that meets others is merged with them, and past `maxBoxes` the new box joins the one it
 // grows least. Null or empty boxes are ignored.
-void addDrawnBox(std::vector<Rect>& boxes, Rect box, std::size_t maxBoxes);
+OLMPLATFORM_EXPORT void addDrawnBox(std::vector<Rect>& boxes, Rect box, std::size_t maxBoxes);
 
-class GraphicsContext {
+class OLMPLATFORM_EXPORT GraphicsContext {
 public:
     // Draws through `cr` (a reference is taken and released on destruction). The current
     // Cairo matrix becomes the base CTM.

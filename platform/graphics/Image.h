@@ -5,6 +5,7 @@
 // handed to a pixel mapper without conversion. The size in points is the pixel size divided
 // by the scale. Images are shared through `ImageRef` (a layer's contents, a snapshot).
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 
@@ -19,7 +20,7 @@ namespace gfx {
 class Image;
 using ImageRef = std::shared_ptr<const Image>;
 
-class Image {
+class OLMPLATFORM_EXPORT Image {
 public:
     // A transparent image of the given pixel size. Null when a dimension is not above zero
     // or the pixels cannot be allocated. A scale that is not finite or not above zero is 1.
@@ -95,6 +96,6 @@ private:
 // pages and recycled), for buffers drawn into frame after frame: a compositor's frame buffer and
 // scratch images. The caller owns the surface (cairo_surface_destroy). Null when a dimension is
 // not above zero or the pixels cannot be allocated.
-cairo_surface_t* makePixelSurface(int pixelWidth, int pixelHeight);
+OLMPLATFORM_EXPORT cairo_surface_t* makePixelSurface(int pixelWidth, int pixelHeight);
 
 } // namespace gfx

@@ -18,30 +18,31 @@
 // context is pushed: `currentContext()` is null and the image is null until the matching
 // `endImageContext()`, which still balances the begin.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 
 namespace gfx {
 
-void beginImageContext(Size size, bool opaque, double scale);
+OLMPLATFORM_EXPORT void beginImageContext(Size size, bool opaque, double scale);
 // The top of the stack: an image context, a pushed context, or null.
-GraphicsContext* currentContext();
+OLMPLATFORM_EXPORT GraphicsContext* currentContext();
 // A copy of the pixels drawn so far into the current image context; null when the top of
 // the stack is not a drawable image context.
-ImageRef imageFromCurrentImageContext();
+OLMPLATFORM_EXPORT ImageRef imageFromCurrentImageContext();
 // Pops the top of the stack when it is an image context (otherwise does nothing).
-void endImageContext();
+OLMPLATFORM_EXPORT void endImageContext();
 // Pops the top of the stack when it is an image context and answers the image drawn into
 // it, its pixels handed over rather than copied; null when the top is not an image context
 // or had nothing to draw into.
-ImageRef endImageContextWithImage();
+OLMPLATFORM_EXPORT ImageRef endImageContextWithImage();
 
 // Makes `context` (owned by the caller, may be null) current until the matching popContext.
-void pushContext(GraphicsContext* context);
+OLMPLATFORM_EXPORT void pushContext(GraphicsContext* context);
 // Pops the top of the stack when it was pushed by pushContext (otherwise does nothing).
-void popContext();
+OLMPLATFORM_EXPORT void popContext();
 
 // Depth of the stack, for checks that pushes and pops balance.
-std::size_t contextStackDepth();
+OLMPLATFORM_EXPORT std::size_t contextStackDepth();
 
 } // namespace gfx

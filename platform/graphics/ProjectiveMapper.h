@@ -33,6 +33,7 @@
 // source must not overlap. Nothing is allocated per call and no state is shared (but the
 // instruction set cap below), so calls on different targets may run on different threads.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Transform3D.h"
@@ -51,7 +52,7 @@ class Image;
 // as a source, every pixel is then fully opaque. As a target, its first pixel lies at
 // (originX, originY) of the space the matrix and the clip are in: a part of a larger image
 // drawn on its own gets the pixels that image would get there, to the last step.
-struct PixelBuffer {
+struct OLMPLATFORM_EXPORT PixelBuffer {
     std::uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
@@ -62,7 +63,7 @@ struct PixelBuffer {
 };
 
 // Readable premultiplied ARGB32 pixels, as PixelBuffer.
-struct ConstPixelBuffer {
+struct OLMPLATFORM_EXPORT ConstPixelBuffer {
     const std::uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
@@ -79,8 +80,8 @@ struct ConstPixelBuffer {
 // The pixels of an image, and of a Cairo image surface (ARGB32 or RGB24; anything else, or a
 // surface in an error state, gives an empty buffer). The surface variant flushes Cairo's
 // pending drawing first; after writing into it call cairo_surface_mark_dirty.
-ConstPixelBuffer pixelsOf(const Image& image);
-PixelBuffer pixelsOf(cairo_surface_t* surface);
+OLMPLATFORM_EXPORT ConstPixelBuffer pixelsOf(const Image& image);
+OLMPLATFORM_EXPORT PixelBuffer pixelsOf(cairo_surface_t* surface);
 
 enum class SamplingFilter { Bilinear, Nearest };
 
@@ -90,13 +91,13 @@ enum class SamplingFilter { Bilinear, Nearest };
 // shade has ax = ay = 0; an axial gradient between two alphas of one colour is affine along its
 // axis and clamped at its ends. Mapping image and overlay in one pass gives what mapping the
 // image with the overlay painted on it gives, to within two steps of a channel.
-struct ProjectionOverlay {
+struct OLMPLATFORM_EXPORT ProjectionOverlay {
     Color color;
     Float a0 = 0, ax = 0, ay = 0;
     Float min = 0, max = 1;
 };
 
-struct ProjectionOptions {
+struct OLMPLATFORM_EXPORT ProjectionOptions {
     SamplingFilter filter = SamplingFilter::Bilinear;
     // False culls the quad when its projection faces away (its winding is reversed).
     bool doubleSided = true;
@@ -112,33 +113,37 @@ using Matrix4x4 = std::array<Float, 16>;
 // nothing for empty or malformed buffers, sources larger than 32767 pixels either way (Cairo's
 // limit), a non-finite matrix or opacity, a quad that is edge-on, wholly behind the eye, or
 // culled as a back face.
-bool drawImageProjected(const PixelBuffer& target, const Rect& clip, const ConstPixelBuffer& source,
-                        const Rect& sourceRect, const Matrix4x4& matrix, Float opacity,
-                        const ProjectionOptions& options = {}, const ProjectionOverlay* overlay = nullptr);
-bool drawImageProjected(const PixelBuffer& target, const Rect& clip, const ConstPixelBuffer& source,
-                        const Rect& sourceRect, const Transform3D& transform, Float opacity,
-                        const ProjectionOptions& options = {}, const ProjectionOverlay* overlay = nullptr);
+OLMPLATFORM_EXPORT bool drawImageProjected(const PixelBuffer& target, const Rect& clip,
+                                           const ConstPixelBuffer& source, const Rect& sourceRect,
+                                           const Matrix4x4& matrix, Float opacity,
+                                           const ProjectionOptions& options = {},
+                                           const ProjectionOverlay* overlay = nullptr);
+OLMPLATFORM_EXPORT bool drawImageProjected(const PixelBuffer& target, const Rect& clip,
+                                           const ConstPixelBuffer& source, const Rect& sourceRect,
+                                           const Transform3D& transform, Float opacity,
+                                           const ProjectionOptions& options = {},
+                                           const ProjectionOverlay* overlay = nullptr);
 // Into a Cairo image surface (ARGB32 or RGB24), which is flushed before and marked dirty after.
-bool drawImageProjected(cairo_surface_t* target, const Rect& clip, const Image& source,
-                        const Rect& sourceRect, const Transform3D& transform, Float opacity,
-                        const ProjectionOptions& options = {});
+OLMPLATFORM_EXPORT bool drawImageProjected(cairo_surface_t* target, const Rect& clip, const Image& source,
+                                           const Rect& sourceRect, const Transform3D& transform,
+                                           Float opacity, const ProjectionOptions& options = {});
 
 // Sets the pixels of `target` whose centres lie in `clip` (target pixels, clipped to the
 // target) to `pixel` (premultiplied ARGB): a large part of a screen is written with streaming
 // stores, as large copies are.
-void fillPixels(const PixelBuffer& target, const Rect& clip, std::uint32_t pixel);
+OLMPLATFORM_EXPORT void fillPixels(const PixelBuffer& target, const Rect& clip, std::uint32_t pixel);
 
 // The vector instruction sets the pixel loops are built for. They run on the widest the
 // processor has; all of them give the same pixels.
 enum class PixelKernels { Portable, Avx2, Avx512 };
 // Caps the instruction set used from now on (tests and benchmarks compare them) and returns the
 // one then in use. Not meant to be changed while other threads draw.
-PixelKernels usePixelKernels(PixelKernels widest);
+OLMPLATFORM_EXPORT PixelKernels usePixelKernels(PixelKernels widest);
 
 // The bounding box, in target space, of `sourceRect` under `matrix` after near-plane clipping:
 // drawImageProjected touches only pixels within it, grown by one pixel on every side with edge
 // antialiasing. Null when nothing of the quad lies in front of the eye or the matrix is not
 // finite.
-Rect projectedBounds(const Rect& sourceRect, const Matrix4x4& matrix);
+OLMPLATFORM_EXPORT Rect projectedBounds(const Rect& sourceRect, const Matrix4x4& matrix);
 
 } // namespace gfx

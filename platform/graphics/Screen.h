@@ -5,15 +5,17 @@
 // older ones callers fall back to fixed colours). Both are plain settings so that tests can
 // pin them and exercise both branches.
 
+#include "platform/PlatformExport.h"
+
 namespace gfx {
 
 // Pixels per point of the main screen; 3 unless set.
-double screenScale();
+OLMPLATFORM_EXPORT double screenScale();
 // Ignores values that are not finite or not above zero (the scale stays as it was).
-void setScreenScale(double scale);
+OLMPLATFORM_EXPORT void setScreenScale(double scale);
 
 // Whether the dynamic system colours are available (the "newer OS" branch); true unless set.
-bool systemColorsAvailable();
-void setSystemColorsAvailable(bool available);
+OLMPLATFORM_EXPORT bool systemColorsAvailable();
+OLMPLATFORM_EXPORT void setSystemColorsAvailable(bool available);
 
 } // namespace gfx

@@ -10,6 +10,7 @@
 // also run without them picks with `gfx::systemColorOr(system, fallback)`, e.g.
 // `systemColorOr(systemColors::label(), colors::black())`.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Color.h"
 
 namespace gfx {
@@ -176,11 +177,11 @@ constexpr Color tint() {
 } // namespace systemColors
 
 // `system` where the system colours exist, `fallback` otherwise.
-Color systemColorOr(const Color& system, const Color& fallback);
+OLMPLATFORM_EXPORT Color systemColorOr(const Color& system, const Color& fallback);
 
 // A colour chosen for a light page that must still read when the page turns dark: `light` in
 // the light appearance, `dark` in the dark one. Where the system colours do not exist the page
 // never turns dark (backgrounds are fixed there), so the colour stays `light` throughout.
-Color lightPageColor(const Color& light, const RGBA& dark);
+OLMPLATFORM_EXPORT Color lightPageColor(const Color& light, const RGBA& dark);
 
 } // namespace gfx

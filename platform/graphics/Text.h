@@ -15,6 +15,7 @@
 // - In a box of limited height only the lines that fit whole are drawn, but always the first.
 // - The empty string measures (0, 0) and draws nothing.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
@@ -39,7 +40,7 @@ enum class LineBreakMode : long {
     truncatingMiddle = 5
 };
 
-struct ParagraphStyle {
+struct OLMPLATFORM_EXPORT ParagraphStyle {
     TextAlignment alignment = TextAlignment::natural;
     LineBreakMode lineBreakMode = LineBreakMode::wordWrapping;
 
@@ -47,7 +48,7 @@ struct ParagraphStyle {
     friend bool operator==(const ParagraphStyle&, const ParagraphStyle&) = default;
 };
 
-struct TextAttributes {
+struct OLMPLATFORM_EXPORT TextAttributes {
     FontRef font;
     std::optional<Color> foregroundColor;
     std::optional<ParagraphStyle> paragraphStyle;
@@ -62,7 +63,7 @@ inline constexpr StringDrawingOptions StringDrawingUsesFontLeading = 2;
 
 // Text with runs of attributes. Runs cover the string without gaps, in order; offsets and
 // lengths are in bytes of the UTF-8 text.
-class AttributedString {
+class OLMPLATFORM_EXPORT AttributedString {
 public:
     struct Run {
         std::size_t start = 0;
@@ -95,37 +96,41 @@ private:
 };
 
 // The size of the text on one line (hard line breaks still start new lines).
-Size sizeWithAttributes(std::string_view text, const TextAttributes& attributes = {});
-Size sizeWithAttributes(const AttributedString& text);
+OLMPLATFORM_EXPORT Size sizeWithAttributes(std::string_view text, const TextAttributes& attributes = {});
+OLMPLATFORM_EXPORT Size sizeWithAttributes(const AttributedString& text);
 
 // With StringDrawingUsesLineFragmentOrigin: the rectangle (origin 0, 0) of the text laid out
 // in a box of `size` (a width or height that is not above zero or not finite is unlimited).
 // Without it: one line, with the origin at the baseline (y = -ascender).
-Rect boundingRectWithSize(std::string_view text, Size size, StringDrawingOptions options,
-                          const TextAttributes& attributes = {});
-Rect boundingRectWithSize(const AttributedString& text, Size size, StringDrawingOptions options);
+OLMPLATFORM_EXPORT Rect boundingRectWithSize(std::string_view text, Size size, StringDrawingOptions options,
+                                             const TextAttributes& attributes = {});
+OLMPLATFORM_EXPORT Rect boundingRectWithSize(const AttributedString& text, Size size,
+                                             StringDrawingOptions options);
 
 // Draws the text on one line from `point` (its top left).
-void drawAtPoint(std::string_view text, Point point, const TextAttributes& attributes = {});
-void drawAtPoint(const AttributedString& text, Point point);
-void drawAtPoint(GraphicsContext& context, const AttributedString& text, Point point);
+OLMPLATFORM_EXPORT void drawAtPoint(std::string_view text, Point point,
+                                    const TextAttributes& attributes = {});
+OLMPLATFORM_EXPORT void drawAtPoint(const AttributedString& text, Point point);
+OLMPLATFORM_EXPORT void drawAtPoint(GraphicsContext& context, const AttributedString& text, Point point);
 
 // Draws the text laid out in `rect`, aligned and broken by its paragraph style.
-void drawInRect(std::string_view text, const Rect& rect, const TextAttributes& attributes = {});
-void drawInRect(const AttributedString& text, const Rect& rect);
-void drawInRect(GraphicsContext& context, const AttributedString& text, const Rect& rect);
+OLMPLATFORM_EXPORT void drawInRect(std::string_view text, const Rect& rect,
+                                   const TextAttributes& attributes = {});
+OLMPLATFORM_EXPORT void drawInRect(const AttributedString& text, const Rect& rect);
+OLMPLATFORM_EXPORT void drawInRect(GraphicsContext& context, const AttributedString& text, const Rect& rect);
 
 // For labels: as drawInRect but with at most `numberOfLines` lines (0: as many as fit). With
 // a truncating mode and more than one line the text wraps and the last line shown is
 // truncated; with one line it is truncated as above.
-Size sizeThatFits(const AttributedString& text, Size size, long numberOfLines);
-void drawInRect(GraphicsContext& context, const AttributedString& text, const Rect& rect, long numberOfLines);
+OLMPLATFORM_EXPORT Size sizeThatFits(const AttributedString& text, Size size, long numberOfLines);
+OLMPLATFORM_EXPORT void drawInRect(GraphicsContext& context, const AttributedString& text, const Rect& rect,
+                                   long numberOfLines);
 
 // How many lines the text takes in the box, after truncation and the height limit, and
 // whether it was shortened with an ellipsis; for checks of wrapping and truncation.
 // `numberOfLines` as for labels; 0 follows the string-drawing rule (one line when truncating
 // or clipping, otherwise as many as fit).
-long lineCount(const AttributedString& text, Size size, long numberOfLines = 0);
-bool isTruncated(const AttributedString& text, Size size, long numberOfLines = 0);
+OLMPLATFORM_EXPORT long lineCount(const AttributedString& text, Size size, long numberOfLines = 0);
+OLMPLATFORM_EXPORT bool isTruncated(const AttributedString& text, Size size, long numberOfLines = 0);
 
 } // namespace gfx

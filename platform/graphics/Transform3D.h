@@ -12,6 +12,7 @@
 // on screen, a positive rotation about z turns the x axis towards +y (clockwise as seen),
 // exactly as AffineTransform::makeRotation does.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Geometry.h"
 
 #include <array>
@@ -19,7 +20,7 @@
 namespace gfx {
 
 // A homogeneous point: what the matrix makes of (x, y, z, 1) before the perspective divide.
-struct Vector4 {
+struct OLMPLATFORM_EXPORT Vector4 {
     Float x = 0;
     Float y = 0;
     Float z = 0;
@@ -28,7 +29,7 @@ struct Vector4 {
     friend constexpr bool operator==(const Vector4&, const Vector4&) = default;
 };
 
-struct Transform3D {
+struct OLMPLATFORM_EXPORT Transform3D {
     Float m11 = 1, m12 = 0, m13 = 0, m14 = 0;
     Float m21 = 0, m22 = 1, m23 = 0, m24 = 0;
     Float m31 = 0, m32 = 0, m33 = 1, m34 = 0;
@@ -50,32 +51,32 @@ struct Transform3D {
     friend constexpr bool operator==(const Transform3D&, const Transform3D&) = default;
 };
 
-bool isIdentity(const Transform3D& t);
+OLMPLATFORM_EXPORT bool isIdentity(const Transform3D& t);
 // False when any entry is NaN or infinite.
-bool isFinite(const Transform3D& t);
+OLMPLATFORM_EXPORT bool isFinite(const Transform3D& t);
 
 // a, then b (the matrix product a × b).
-Transform3D concat(const Transform3D& a, const Transform3D& b);
+OLMPLATFORM_EXPORT Transform3D concat(const Transform3D& a, const Transform3D& b);
 
 // The operation first, then t: concat(make…(…), t).
-Transform3D translate(const Transform3D& t, Float tx, Float ty, Float tz);
-Transform3D scale(const Transform3D& t, Float sx, Float sy, Float sz);
-Transform3D rotate(const Transform3D& t, Float angle, Float x, Float y, Float z);
+OLMPLATFORM_EXPORT Transform3D translate(const Transform3D& t, Float tx, Float ty, Float tz);
+OLMPLATFORM_EXPORT Transform3D scale(const Transform3D& t, Float sx, Float sy, Float sz);
+OLMPLATFORM_EXPORT Transform3D rotate(const Transform3D& t, Float angle, Float x, Float y, Float z);
 
 // The inverse; a singular (or non-finite) transform comes back unchanged.
-Transform3D invert(const Transform3D& t);
+OLMPLATFORM_EXPORT Transform3D invert(const Transform3D& t);
 
 // True when the transform maps the x/y plane onto itself without perspective, so that
 // affineTransform(t) loses nothing.
-bool isAffine(const Transform3D& t);
+OLMPLATFORM_EXPORT bool isAffine(const Transform3D& t);
 // The x/y part (m11, m12, m21, m22, m41, m42); the rest is dropped.
-AffineTransform affineTransform(const Transform3D& t);
+OLMPLATFORM_EXPORT AffineTransform affineTransform(const Transform3D& t);
 
 // (x, y, z, 1) × t, before the divide. Geometry with w at or below a small positive epsilon
 // lies at or behind the eye and has to be clipped before it is projected.
-Vector4 transformPoint4(const Transform3D& t, Float x, Float y, Float z = 0);
+OLMPLATFORM_EXPORT Vector4 transformPoint4(const Transform3D& t, Float x, Float y, Float z = 0);
 // The point after the perspective divide. Where w is (nearly) zero the point has no
 // finite projection; it is then returned undivided rather than as infinities.
-Point projectPoint(const Transform3D& t, Point p, Float z = 0);
+OLMPLATFORM_EXPORT Point projectPoint(const Transform3D& t, Point p, Float z = 0);
 
 } // namespace gfx

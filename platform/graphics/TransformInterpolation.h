@@ -12,6 +12,7 @@
 //     scale · skew · rotation · translation · perspective
 // i.e. a point is scaled first, then sheared, rotated, moved and finally projected.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Transform3D.h"
 
 #include <array>
@@ -19,7 +20,7 @@
 
 namespace gfx {
 
-struct DecomposedTransform {
+struct OLMPLATFORM_EXPORT DecomposedTransform {
     // The last column of the matrix after the translation and linear parts are taken out:
     // (0, 0, -1/d, 1) for a viewer at distance d, (0, 0, 0, 1) without perspective.
     std::array<Float, 4> perspective{0, 0, 0, 1};
@@ -37,18 +38,18 @@ struct DecomposedTransform {
 
 // Fails for a transform whose m44 is zero, whose linear part is singular (a zero scale
 // in some axis) or which holds non-finite entries.
-std::optional<DecomposedTransform> decompose(const Transform3D& t);
+OLMPLATFORM_EXPORT std::optional<DecomposedTransform> decompose(const Transform3D& t);
 
 // Inverse of decompose(), up to the overall factor m44 that decompose() divides out.
-Transform3D recompose(const DecomposedTransform& d);
+OLMPLATFORM_EXPORT Transform3D recompose(const DecomposedTransform& d);
 
 // Blends the parts: linearly, and the rotation by spherical interpolation along the
 // shorter arc. Progress outside 0…1 extrapolates (an overshooting spring).
-DecomposedTransform interpolate(const DecomposedTransform& from, const DecomposedTransform& to,
-                                double progress);
+OLMPLATFORM_EXPORT DecomposedTransform interpolate(const DecomposedTransform& from,
+                                                   const DecomposedTransform& to, double progress);
 
 // `from` at 0, `to` at 1. When either end cannot be decomposed the result jumps from one
 // end to the other at progress 0.5 (from below it, to at and above it).
-Transform3D interpolate(const Transform3D& from, const Transform3D& to, double progress);
+OLMPLATFORM_EXPORT Transform3D interpolate(const Transform3D& from, const Transform3D& to, double progress);
 
 } // namespace gfx

@@ -4,6 +4,8 @@
 // classes (presenters by view mode, transitions by mode, cell classes), theme matching
 // by class up the superclass chain, and making an object of a class from such a table.
 
+#include "platform/PlatformExport.h"
+
 #include <any>
 #include <functional>
 #include <memory>
@@ -20,7 +22,7 @@ class KeyTable;
 template <class T>
 class Keys;
 
-class Class {
+class OLMPLATFORM_EXPORT Class {
 public:
     // Adds the class's own settable keys to a table (KeyValue.h); OLM_DEFINE_CLASS passes
     // the class's `registerKeys` here when it has one.

@@ -52,6 +52,7 @@
 // Lookups are hashed and allocate nothing; a class's table, inherited keys included, is
 // built once. Main thread only, except that building the tables is safe from any thread.
 
+#include "platform/PlatformExport.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Value.h"
@@ -70,7 +71,7 @@
 namespace rt {
 
 // One settable key of a class.
-class KeyAccessor {
+class OLMPLATFORM_EXPORT KeyAccessor {
 public:
     // False when the value does not convert to the setter's parameter.
     using Setter = std::function<bool(Object&, const Value&)>;
@@ -98,7 +99,7 @@ private:
 };
 
 // The keys of one class, its superclasses' included.
-class KeyTable {
+class OLMPLATFORM_EXPORT KeyTable {
 public:
     KeyTable() = default;
     KeyTable(const KeyTable&) = delete;
@@ -223,10 +224,10 @@ template <class T> void registerKeysOf(KeyTable& table) {
 
 // Sets a property of the node by name. False (and the value ignored) when the node's class
 // has no such key or the value does not convert to the key's parameter.
-bool setValueForKey(Object& node, std::string_view key, const Value& value);
+OLMPLATFORM_EXPORT bool setValueForKey(Object& node, std::string_view key, const Value& value);
 
 // A property of the node by name; nil when the class has no such key or the key no getter.
-Value getValueForKey(const Object& node, std::string_view key);
+OLMPLATFORM_EXPORT Value getValueForKey(const Object& node, std::string_view key);
 
 // Whether objects of the class can set the key.
 inline bool hasKey(const Class& cls, std::string_view key) {
@@ -234,7 +235,7 @@ inline bool hasKey(const Class& cls, std::string_view key) {
 }
 
 // What the reporter hears about an ignored key or value.
-struct KeyValueIssue {
+struct OLMPLATFORM_EXPORT KeyValueIssue {
     const Class& nodeClass;
     std::string_view key;
     // One line naming the class, the key and what went wrong.
@@ -246,6 +247,6 @@ using KeyValueReporter = std::function<void(const KeyValueIssue&)>;
 // reporter silences them. Each class and key is reported once for as long as a reporter
 // is installed; installing one starts afresh. The default prints to stderr in debug
 // builds and is empty with NDEBUG.
-KeyValueReporter setKeyValueReporter(KeyValueReporter reporter);
+OLMPLATFORM_EXPORT KeyValueReporter setKeyValueReporter(KeyValueReporter reporter);
 
 } // namespace rt

@@ -18,13 +18,14 @@
 // `init(args...)`. Classes befriend rt::Access to keep their constructor and initialiser
 // protected.
 
+#include "platform/PlatformExport.h"
 #include "platform/runtime/Class.h"
 
 #include <memory>
 
 namespace rt {
 
-class Object : public std::enable_shared_from_this<Object> {
+class OLMPLATFORM_EXPORT Object : public std::enable_shared_from_this<Object> {
 public:
     virtual ~Object() = default;
     Object(const Object&) = delete;
@@ -45,7 +46,7 @@ protected:
 };
 
 // Grants the factory access to protected constructors and initialisers.
-struct Access {
+struct OLMPLATFORM_EXPORT Access {
     template <class T>
     static T* construct() {
         return new T();

@@ -10,6 +10,7 @@
 // false, true as a double is 1.0); anything that is not a number asked for as a number
 // gives no answer. Every other kind reads only as itself.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
@@ -26,7 +27,7 @@
 
 namespace rt {
 
-class Value {
+class OLMPLATFORM_EXPORT Value {
 public:
     enum class Kind {
         nil,
@@ -133,7 +134,7 @@ public:
 
     // Numbers are equal when their values are (1 == 1.0 == true); fonts and objects when
     // they are the same object; everything else by value, the kinds being the same.
-    friend bool operator==(const Value& a, const Value& b);
+    friend OLMPLATFORM_EXPORT bool operator==(const Value& a, const Value& b);
 
     // "nil", "a bool", "a colour", "an object of class X", ...: for messages.
     std::string describe() const;

@@ -61,6 +61,7 @@
 //
 // Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/SpringCurve.h"
 #include "platform/ui/TimingFunction.h"
@@ -82,7 +83,7 @@ struct TransformPair;
 class Animation;
 
 // Hears an animation begin and end. Both methods are optional.
-class AnimationDelegate {
+class OLMPLATFORM_EXPORT AnimationDelegate {
 public:
     virtual ~AnimationDelegate() = default;
     virtual void animationDidStart(Animation* animation);
@@ -91,7 +92,7 @@ public:
 
 enum class FillMode { removed, forwards, backwards, both };
 
-class Animation {
+class OLMPLATFORM_EXPORT Animation {
 public:
     static constexpr double defaultDuration = 0.25;
 
@@ -139,7 +140,7 @@ private:
 };
 
 // An animation of one property, named by its key path.
-class PropertyAnimation : public Animation {
+class OLMPLATFORM_EXPORT PropertyAnimation : public Animation {
 public:
     const std::string& keyPath() const { return _keyPath; }
     void setKeyPath(std::string keyPath);
@@ -160,7 +161,7 @@ private:
 // underlying value); to only (from the underlying value); by only (from the underlying
 // value by that much); none (the underlying value: nothing visible). "+" adds component by
 // component; for transforms "from + by" is `by` applied after `from`.
-class BasicAnimation : public PropertyAnimation {
+class OLMPLATFORM_EXPORT BasicAnimation : public PropertyAnimation {
 public:
     static std::shared_ptr<BasicAnimation> make(std::string keyPath = {});
 
@@ -204,7 +205,7 @@ private:
 // duration (ui::SpringCurve): it may overshoot the end value and swing back. The timing
 // function is not used. Damping ratio 1 does not overshoot; the initial velocity is in
 // fractions of the whole change per second.
-class SpringAnimation : public BasicAnimation {
+class OLMPLATFORM_EXPORT SpringAnimation : public BasicAnimation {
 public:
     static std::shared_ptr<SpringAnimation> make(std::string keyPath = {}, double dampingRatio = 1,
                                                  double initialVelocity = 0);
@@ -245,7 +246,7 @@ enum class CalculationMode { linear, discrete, paced, cubic, cubicPaced };
 // next to a hold, where a component does not change, gets a flat tangent in it, so holds
 // stay still); transforms take it through their decomposed parts. No values: nothing is
 // shown; one value: that value throughout.
-class KeyframeAnimation : public PropertyAnimation {
+class OLMPLATFORM_EXPORT KeyframeAnimation : public PropertyAnimation {
 public:
     static std::shared_ptr<KeyframeAnimation> make(std::string keyPath = {});
 
@@ -278,9 +279,9 @@ private:
 // begin time has come, ends those that are over (removing them unless they stay), and posts
 // their delegates' calls to the main queue. The host calls it once per frame after setting
 // the clock and drains the main queue right after.
-void advanceAnimations();
+OLMPLATFORM_EXPORT void advanceAnimations();
 
-class AnimationEngine {
+class OLMPLATFORM_EXPORT AnimationEngine {
 public:
     // True while an animation has not yet stopped, or a view animation's completion waits
     // for the next tick: what a host waits for before it calls the screen idle. Animations

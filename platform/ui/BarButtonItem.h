@@ -7,6 +7,7 @@
 //                                          &YearController::todayTouched);
 //     controller->navigationItem()->setRightBarButtonItem(today);
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/TargetAction.h"
 
 #include <memory>
@@ -18,7 +19,7 @@ using BarButtonItemStyle = long;
 inline constexpr BarButtonItemStyle BarButtonItemStylePlain = 0;
 inline constexpr BarButtonItemStyle BarButtonItemStyleDone = 2;
 
-class BarButtonItem : public rt::Object {
+class OLMPLATFORM_EXPORT BarButtonItem : public rt::Object {
 public:
     OLM_DECLARE_CLASS(BarButtonItem)
     // `initWithTitle:style:target:action:`; the action takes the item, or nothing.

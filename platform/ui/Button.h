@@ -7,6 +7,7 @@
 // colours are set per state. A touch on an enabled button wins over single-tap recognizers
 // of the views around it.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Control.h"
@@ -26,7 +27,7 @@ inline constexpr ButtonType ButtonTypeInfoDark = 4;
 inline constexpr ButtonType ButtonTypeContactAdd = 5;
 inline constexpr ButtonType ButtonTypeClose = 7;
 
-class Button : public Control {
+class OLMPLATFORM_EXPORT Button : public Control {
 public:
     OLM_DECLARE_CLASS(Button)
     // `buttonWithType:`; every type but custom looks like a system button here.

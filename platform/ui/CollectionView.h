@@ -25,6 +25,7 @@
 //
 // Callbacks may reload, scroll, remove the view or free its owner. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/foundation/IndexPath.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewLayout.h"
@@ -43,7 +44,7 @@ namespace ui {
 class CollectionView;
 
 // The data source (held weakly). The number of items and the cells are required.
-class CollectionViewDataSource {
+class OLMPLATFORM_EXPORT CollectionViewDataSource {
 public:
     virtual ~CollectionViewDataSource() = default;
     virtual long numberOfSectionsInCollectionView(CollectionView& collectionView) {
@@ -66,7 +67,7 @@ public:
 };
 
 // The delegate (held weakly); every method is optional.
-class CollectionViewDelegate : public virtual ScrollViewDelegate {
+class OLMPLATFORM_EXPORT CollectionViewDelegate : public virtual ScrollViewDelegate {
 public:
     // NO blocks the selection of the touched item as well.
     virtual bool collectionViewShouldHighlightItemAtIndexPath(CollectionView& collectionView,
@@ -92,7 +93,7 @@ public:
     }
 };
 
-class CollectionView : public ScrollView {
+class OLMPLATFORM_EXPORT CollectionView : public ScrollView {
 public:
     OLM_DECLARE_CLASS(CollectionView)
     static std::shared_ptr<CollectionView> make(const gfx::Rect& frame, std::shared_ptr<CollectionViewLayout> layout) {

@@ -12,6 +12,7 @@
 //
 // Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/CollectionViewLayoutAttributes.h"
 #include "platform/ui/View.h"
 
@@ -20,7 +21,7 @@
 
 namespace ui {
 
-class CollectionReusableView : public View {
+class OLMPLATFORM_EXPORT CollectionReusableView : public View {
 public:
     OLM_DECLARE_CLASS(CollectionReusableView)
     static std::shared_ptr<CollectionReusableView> make(const gfx::Rect& frame = {}) {
@@ -66,7 +67,7 @@ private:
     bool _inUse = false;
 };
 
-class CollectionViewCell : public CollectionReusableView {
+class OLMPLATFORM_EXPORT CollectionViewCell : public CollectionReusableView {
 public:
     OLM_DECLARE_CLASS(CollectionViewCell)
     static std::shared_ptr<CollectionViewCell> make(const gfx::Rect& frame = {}) {

@@ -17,6 +17,7 @@
 // Sections whose items all have one size keep no storage per item, so long lists of equal
 // items cost nothing off screen. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewLayout.h"
 
@@ -27,7 +28,7 @@ namespace ui {
 
 class CollectionViewFlowLayout;
 
-class CollectionViewDelegateFlowLayout : public virtual CollectionViewDelegate {
+class OLMPLATFORM_EXPORT CollectionViewDelegateFlowLayout : public virtual CollectionViewDelegate {
 public:
     virtual std::optional<gfx::Size> collectionViewLayoutSizeForItemAtIndexPath(CollectionView& collectionView,
                                                                                CollectionViewLayout& layout,
@@ -46,7 +47,7 @@ public:
                                                                                         long section);
 };
 
-class CollectionViewFlowLayout : public CollectionViewLayout {
+class OLMPLATFORM_EXPORT CollectionViewFlowLayout : public CollectionViewLayout {
 public:
     OLM_DECLARE_CLASS(CollectionViewFlowLayout)
     static std::shared_ptr<CollectionViewFlowLayout> make() { return rt::create<CollectionViewFlowLayout>(); }

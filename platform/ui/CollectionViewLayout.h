@@ -15,6 +15,7 @@
 // The layout is owned by its collection view; `collectionView` is a non-owning back link,
 // cleared when the two part. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/foundation/IndexPath.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/runtime/Object.h"
@@ -31,7 +32,7 @@ namespace ui {
 class CollectionView;
 
 // What an invalidation asks to recompute.
-class CollectionViewLayoutInvalidationContext : public rt::Object {
+class OLMPLATFORM_EXPORT CollectionViewLayoutInvalidationContext : public rt::Object {
 public:
     OLM_DECLARE_CLASS(CollectionViewLayoutInvalidationContext)
     static std::shared_ptr<CollectionViewLayoutInvalidationContext> make() {
@@ -64,7 +65,7 @@ private:
 
 using CollectionViewLayoutInvalidationContextRef = std::shared_ptr<CollectionViewLayoutInvalidationContext>;
 
-class CollectionViewLayout : public rt::Object {
+class OLMPLATFORM_EXPORT CollectionViewLayout : public rt::Object {
 public:
     OLM_DECLARE_CLASS(CollectionViewLayout)
     static std::shared_ptr<CollectionViewLayout> make() { return rt::create<CollectionViewLayout>(); }

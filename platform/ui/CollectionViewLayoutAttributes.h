@@ -21,6 +21,7 @@
 //     auto a = ui::CollectionViewLayoutAttributes::layoutAttributesForDecorationView<TimeLineAttributes>(
 //         "timeline", fnd::IndexPath::withIndex(0));
 
+#include "platform/PlatformExport.h"
 #include "platform/foundation/IndexPath.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/runtime/Object.h"
@@ -39,7 +40,7 @@ inline constexpr CollectionElementCategory CollectionElementCategoryDecorationVi
 // The kind of a section's header (the flow layout's supplementary view).
 inline constexpr std::string_view CollectionElementKindSectionHeader = "CollectionElementKindSectionHeader";
 
-class CollectionViewLayoutAttributes : public rt::Object {
+class OLMPLATFORM_EXPORT CollectionViewLayoutAttributes : public rt::Object {
 public:
     OLM_DECLARE_CLASS(CollectionViewLayoutAttributes)
 

@@ -41,6 +41,7 @@
 // The screen is composited from presentation values (animations in flight); snapshots
 // (`Layer::renderInContext`, `renderLayerTree`) draw the model. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ProjectiveMapper.h"
@@ -69,7 +70,7 @@ struct DrawRecord;
 } // namespace detail
 
 // What the last frame did: for tests of the culling and for profiling.
-struct CompositorStatistics {
+struct OLMPLATFORM_EXPORT CompositorStatistics {
     long layersDrawn = 0;    // layers whose own content (background, contents) was painted
     long layersCulled = 0;   // layers (with their subtrees) skipped as invisible
     long layersOccluded = 0; // layers whose own drawing was skipped as painted over by later ones
@@ -87,14 +88,14 @@ struct CompositorStatistics {
 enum class FrameMode { damage, whole, verify };
 
 // A frame made by damage that differs from the same tree made whole (FrameMode::verify).
-struct FrameMismatch {
+struct OLMPLATFORM_EXPORT FrameMismatch {
     long differingPixels = 0;
     int x = 0, y = 0;                    // the first differing pixel
     std::uint32_t damaged = 0, whole = 0; // its premultiplied ARGB values
     gfx::ImageRef damagedFrame, wholeFrame;
 };
 
-class Compositor {
+class OLMPLATFORM_EXPORT Compositor {
 public:
     Compositor();
     ~Compositor();
@@ -139,8 +140,8 @@ public:
 
 private:
     // Decides what the frame repaints into `damage`; false when the frame cannot change.
-    bool findDamage(Layer& root, cairo_t* cr, bool whole, detail::DamageRegion& damage);
-    void paint(Layer& root, cairo_t* cr, const detail::DamageRegion& damage);
+    OLMPLATFORM_NO_EXPORT bool findDamage(Layer& root, cairo_t* cr, bool whole, detail::DamageRegion& damage);
+    OLMPLATFORM_NO_EXPORT void paint(Layer& root, cairo_t* cr, const detail::DamageRegion& damage);
     void verify(Layer& root);
     void forgetFrame();
 

@@ -10,6 +10,7 @@
 // Targets are not retained; a target/action pair is registered once (adding it again only
 // adds events). Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/TargetAction.h"
 #include "platform/ui/View.h"
 
@@ -46,7 +47,7 @@ inline constexpr ControlState ControlStateDisabled = 1UL << 1;
 inline constexpr ControlState ControlStateSelected = 1UL << 2;
 inline constexpr ControlState ControlStateFocused = 1UL << 3;
 
-class Control : public View {
+class OLMPLATFORM_EXPORT Control : public View {
 public:
     OLM_DECLARE_CLASS(Control)
     static std::shared_ptr<Control> make(const gfx::Rect& frame = {}) { return rt::create<Control>(frame); }

@@ -13,6 +13,7 @@
 // A link that is not paused keeps `RunLoop::isIdle` false. Links are held weakly by the
 // frame loop: a link goes away with its owner. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/runtime/Object.h"
 
 #include <functional>
@@ -20,7 +21,7 @@
 
 namespace ui {
 
-class DisplayLink : public rt::Object {
+class OLMPLATFORM_EXPORT DisplayLink : public rt::Object {
 public:
     OLM_DECLARE_CLASS(DisplayLink)
     using Callback = std::function<void(double mediaTime)>;

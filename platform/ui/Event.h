@@ -3,6 +3,7 @@
 // Touches and the events that carry them. The host makes them from its input and delivers
 // them; views read where a touch is in their own coordinates.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/runtime/Object.h"
 
@@ -22,7 +23,7 @@ inline constexpr TouchPhase TouchPhaseCancelled = 4;
 
 // One finger on the screen, from its first contact to its lift (or cancellation). Locations
 // are kept in the window's coordinates (the space of the root of the touched view's tree).
-class Touch : public rt::Object {
+class OLMPLATFORM_EXPORT Touch : public rt::Object {
 public:
     OLM_DECLARE_CLASS(Touch)
     static std::shared_ptr<Touch> make(gfx::Point locationInWindow, double timestamp) {
@@ -66,7 +67,7 @@ private:
 using TouchSet = std::vector<std::shared_ptr<Touch>>;
 
 // The touches of one delivery.
-class Event : public rt::Object {
+class OLMPLATFORM_EXPORT Event : public rt::Object {
 public:
     OLM_DECLARE_CLASS(Event)
     static std::shared_ptr<Event> make(double timestamp, TouchSet touches = {}) {

@@ -24,6 +24,7 @@
 // Subclasses watch touches in the `touches…` methods and move the state with `setState`.
 // Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/TargetAction.h"
@@ -50,7 +51,7 @@ inline constexpr GestureRecognizerState GestureRecognizerStateRecognized = Gestu
 
 // Optional hooks of a recognizer's delegate; the defaults answer as a delegate that does not
 // implement them.
-class GestureRecognizerDelegate {
+class OLMPLATFORM_EXPORT GestureRecognizerDelegate {
 public:
     virtual ~GestureRecognizerDelegate() = default;
     // Asked when the recognizer leaves `possible` to begin or recognize; NO makes it fail.
@@ -69,7 +70,7 @@ public:
                                                                             GestureRecognizer& other);
 };
 
-class GestureRecognizer : public rt::Object {
+class OLMPLATFORM_EXPORT GestureRecognizer : public rt::Object {
 public:
     OLM_DECLARE_CLASS(GestureRecognizer)
     static std::shared_ptr<GestureRecognizer> make() { return rt::create<GestureRecognizer>(); }

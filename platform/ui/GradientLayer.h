@@ -6,6 +6,7 @@
 // given or when their count differs from the colours'), and the end colours extend beyond
 // both ends. One colour fills the bounds; no colours draw nothing.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/Layer.h"
 
 #include <optional>
@@ -13,7 +14,7 @@
 
 namespace ui {
 
-class GradientLayer : public Layer {
+class OLMPLATFORM_EXPORT GradientLayer : public Layer {
 public:
     OLM_DECLARE_CLASS(GradientLayer)
     static std::shared_ptr<GradientLayer> make() { return rt::create<GradientLayer>(); }

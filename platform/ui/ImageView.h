@@ -4,12 +4,13 @@
 // (scale to fill by default, aspect fit, aspect fill, centre, or pinned to an edge or corner
 // at its own size). They take no touches (user interaction is off by default).
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/View.h"
 
 namespace ui {
 
-class ImageView : public View {
+class OLMPLATFORM_EXPORT ImageView : public View {
 public:
     OLM_DECLARE_CLASS(ImageView)
     // `initWithImage:`: the frame takes the image's size at the origin.

@@ -9,6 +9,7 @@
 // label has one line; otherwise wrapped in the offered width. The offered height does not
 // limit it. Sizes are rounded up to whole device pixels.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Text.h"
@@ -19,7 +20,7 @@
 
 namespace ui {
 
-class Label : public View {
+class OLMPLATFORM_EXPORT Label : public View {
 public:
     OLM_DECLARE_CLASS(Label)
     static std::shared_ptr<Label> make(const gfx::Rect& frame = {}) { return rt::create<Label>(frame); }

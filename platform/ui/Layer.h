@@ -19,6 +19,7 @@
 // Every animatable property change ends in `didChangeValue(key, oldValue)`: the single
 // place where actions (implicit animations) are looked up and run. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -59,7 +60,7 @@ using LayerValue =
 
 // The animatable state of a layer: what the renderer reads. The model holds the values last
 // set; the presentation adds the animations in flight.
-struct LayerState {
+struct OLMPLATFORM_EXPORT LayerState {
     gfx::Rect bounds;
     gfx::Point position;
     gfx::Point anchorPoint{0.5, 0.5};
@@ -79,7 +80,7 @@ struct LayerState {
 };
 
 // What runs when an animatable property changes (an implicit animation, typically).
-class LayerAction {
+class OLMPLATFORM_EXPORT LayerAction {
 public:
     virtual ~LayerAction() = default;
     // Runs after `key` of `layer` changed from `oldValue` to the layer's current model value.
@@ -89,7 +90,7 @@ using LayerActionRef = std::shared_ptr<LayerAction>;
 
 // The layer's delegate (a view, for a view's layer). Every method is optional: the defaults
 // behave as a delegate that does not implement it.
-class LayerDelegate {
+class OLMPLATFORM_EXPORT LayerDelegate {
 public:
     virtual ~LayerDelegate() = default;
 
@@ -112,7 +113,7 @@ public:
     virtual std::optional<LayerActionRef> actionForLayerForKey(Layer& layer, std::string_view key);
 };
 
-class Layer : public rt::Object {
+class OLMPLATFORM_EXPORT Layer : public rt::Object {
 public:
     OLM_DECLARE_CLASS(Layer)
     static std::shared_ptr<Layer> make() { return rt::create<Layer>(); }

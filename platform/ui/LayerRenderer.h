@@ -13,15 +13,17 @@
 //
 // Pending layout and display are not run here (see Layer::renderInContext).
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/Layer.h"
 
 namespace ui {
 
-struct RenderOptions {
+struct OLMPLATFORM_EXPORT RenderOptions {
     // Draw the presentation state (animations in flight) instead of the model.
     bool presentation = false;
 };
 
-void renderLayerTree(Layer& layer, gfx::GraphicsContext& context, const RenderOptions& options = {});
+OLMPLATFORM_EXPORT void renderLayerTree(Layer& layer, gfx::GraphicsContext& context,
+                                        const RenderOptions& options = {});
 
 } // namespace ui

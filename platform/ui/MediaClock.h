@@ -12,12 +12,14 @@
 //
 // Main thread only.
 
+#include "platform/PlatformExport.h"
+
 namespace ui {
 
 // The current media time (seconds; only differences between two readings mean anything).
-double currentMediaTime();
+OLMPLATFORM_EXPORT double currentMediaTime();
 
-class MediaClock {
+class OLMPLATFORM_EXPORT MediaClock {
 public:
     static bool isManual();
     // Turning manual mode on freezes the clock at the time it shows; turning it off makes it

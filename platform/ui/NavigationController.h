@@ -22,6 +22,7 @@
 // While a transition is pending or running, pushes and pops are ignored; so are a controller
 // already in the stack (or in another container) and popping the root. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewControllerTransitioning.h"
 
@@ -39,7 +40,7 @@ inline constexpr NavigationControllerOperation NavigationControllerOperationNone
 inline constexpr NavigationControllerOperation NavigationControllerOperationPush = 1;
 inline constexpr NavigationControllerOperation NavigationControllerOperationPop = 2;
 
-class NavigationControllerDelegate {
+class OLMPLATFORM_EXPORT NavigationControllerDelegate {
 public:
     virtual ~NavigationControllerDelegate() = default;
     // The animator of an animated push or pop; null (the default) means the built-in slide.
@@ -56,7 +57,7 @@ public:
 
 // The bar: opaque, a centred bold title, a back button at the left and the right item's
 // title in the tint colour.
-class NavigationBar : public View {
+class OLMPLATFORM_EXPORT NavigationBar : public View {
 public:
     OLM_DECLARE_CLASS(NavigationBar)
     static constexpr double height = 44;
@@ -85,7 +86,7 @@ private:
     std::shared_ptr<Button> _right;
 };
 
-class NavigationController : public ViewController {
+class OLMPLATFORM_EXPORT NavigationController : public ViewController {
 public:
     OLM_DECLARE_CLASS(NavigationController)
     // `initWithRootViewController:`; a null root leaves the stack empty.

@@ -6,6 +6,7 @@
 // the fingers touched down (fingers added or lifted along the way do not make it jump); the
 // velocity is measured over the last tenth of a second, in points per second, signed.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/detail/MotionSamples.h"
 
@@ -13,7 +14,7 @@
 
 namespace ui {
 
-class PanGestureRecognizer : public GestureRecognizer {
+class OLMPLATFORM_EXPORT PanGestureRecognizer : public GestureRecognizer {
 public:
     OLM_DECLARE_CLASS(PanGestureRecognizer)
     static std::shared_ptr<PanGestureRecognizer> make() { return rt::create<PanGestureRecognizer>(); }

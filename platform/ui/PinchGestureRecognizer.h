@@ -7,12 +7,13 @@
 // ends when the last finger lifts; with one finger left the scale holds (and
 // `numberOfTouches` says so). `locationInView` is the centroid of the fingers.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/detail/MotionSamples.h"
 
 namespace ui {
 
-class PinchGestureRecognizer : public GestureRecognizer {
+class OLMPLATFORM_EXPORT PinchGestureRecognizer : public GestureRecognizer {
 public:
     OLM_DECLARE_CLASS(PinchGestureRecognizer)
     static std::shared_ptr<PinchGestureRecognizer> make() { return rt::create<PinchGestureRecognizer>(); }

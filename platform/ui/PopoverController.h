@@ -23,6 +23,7 @@
 // released while visible disappears at once without a report; one presented from a view
 // that is not in a window shows nothing. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/ViewController.h"
@@ -42,7 +43,7 @@ inline constexpr PopoverArrowDirection PopoverArrowDirectionRight = 8;
 inline constexpr PopoverArrowDirection PopoverArrowDirectionAny = 15;
 inline constexpr PopoverArrowDirection PopoverArrowDirectionUnknown = ~0UL;
 
-class PopoverControllerDelegate {
+class OLMPLATFORM_EXPORT PopoverControllerDelegate {
 public:
     virtual ~PopoverControllerDelegate() = default;
     // Asked before an outside tap dismisses the popover.
@@ -54,7 +55,7 @@ public:
     virtual void popoverControllerDidDismissPopover(PopoverController& popover) { (void)popover; }
 };
 
-class PopoverController : public rt::Object {
+class OLMPLATFORM_EXPORT PopoverController : public rt::Object {
 public:
     OLM_DECLARE_CLASS(PopoverController)
     static constexpr double cornerRadius = 13;

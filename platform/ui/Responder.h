@@ -4,11 +4,12 @@
 // the chain of next responders (a view's superview, and so on); the default of every touch
 // method is to pass the call on unchanged.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/Event.h"
 
 namespace ui {
 
-class Responder : public rt::Object {
+class OLMPLATFORM_EXPORT Responder : public rt::Object {
 public:
     OLM_DECLARE_CLASS(Responder)
 

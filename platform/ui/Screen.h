@@ -9,11 +9,12 @@
 //     ui::Screen::mainScreen().setSize({1024, 1366});
 //     ui::Device::currentDevice().setUserInterfaceIdiom(ui::UserInterfaceIdiomPad);
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Geometry.h"
 
 namespace ui {
 
-class Screen {
+class OLMPLATFORM_EXPORT Screen {
 public:
     static Screen& mainScreen();
 
@@ -56,7 +57,7 @@ constexpr bool deviceOrientationIsPortrait(DeviceOrientation o) {
     return o == DeviceOrientationPortrait || o == DeviceOrientationPortraitUpsideDown;
 }
 
-class Device {
+class OLMPLATFORM_EXPORT Device {
 public:
     static Device& currentDevice();
 

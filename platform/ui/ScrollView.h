@@ -21,6 +21,7 @@
 //
 // Scrolling lays out the scroll view itself, never its superview. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -32,7 +33,7 @@ class PanGestureRecognizer;
 class ScrollView;
 
 // The scroll view's delegate; every method is optional (the defaults do nothing). Held weakly.
-class ScrollViewDelegate {
+class OLMPLATFORM_EXPORT ScrollViewDelegate {
 public:
     virtual ~ScrollViewDelegate() = default;
     // The content offset changed (a drag, motion, or `setContentOffset`).
@@ -58,7 +59,7 @@ public:
     virtual void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) { (void)scrollView; }
 };
 
-class ScrollView : public View {
+class OLMPLATFORM_EXPORT ScrollView : public View {
 public:
     OLM_DECLARE_CLASS(ScrollView)
     static std::shared_ptr<ScrollView> make(const gfx::Rect& frame = {}) { return rt::create<ScrollView>(frame); }

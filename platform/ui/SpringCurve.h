@@ -23,9 +23,11 @@
 // away). A duration that is negative, non-finite or under a nanosecond is 0, which means
 // "already finished".
 
+#include "platform/PlatformExport.h"
+
 namespace ui {
 
-class SpringCurve {
+class OLMPLATFORM_EXPORT SpringCurve {
 public:
     SpringCurve(double dampingRatio, double initialVelocity, double duration);
 

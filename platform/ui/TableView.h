@@ -6,6 +6,7 @@
 // its own; selection is single and reported as `tableViewDidSelectRowAtIndexPath`. It always
 // bounces vertically. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -18,7 +19,7 @@ namespace ui {
 class TableView;
 
 // Held weakly. Rows and cells are required.
-class TableViewDataSource {
+class OLMPLATFORM_EXPORT TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
     virtual long numberOfSectionsInTableView(TableView& tableView) {
@@ -32,7 +33,7 @@ public:
 };
 
 // Held weakly; also the scroll view's delegate.
-class TableViewDelegate : public virtual ScrollViewDelegate {
+class OLMPLATFORM_EXPORT TableViewDelegate : public virtual ScrollViewDelegate {
 public:
     virtual void tableViewDidSelectRowAtIndexPath(TableView& tableView, const fnd::IndexPath& indexPath) {
         (void)tableView;
@@ -40,7 +41,7 @@ public:
     }
 };
 
-class TableView : public CollectionView {
+class OLMPLATFORM_EXPORT TableView : public CollectionView {
 public:
     OLM_DECLARE_CLASS(TableView)
     static std::shared_ptr<TableView> make(const gfx::Rect& frame = {}) { return rt::create<TableView>(frame); }

@@ -9,6 +9,7 @@
 // labels use the system font of 17 points, everything is centred vertically. Subclasses
 // move the views after the base's layout.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -27,7 +28,7 @@ inline constexpr TableViewCellSelectionStyle TableViewCellSelectionStyleNone = 0
 inline constexpr TableViewCellSelectionStyle TableViewCellSelectionStyleGray = 2;
 inline constexpr TableViewCellSelectionStyle TableViewCellSelectionStyleDefault = 3;
 
-class TableViewCell : public CollectionViewCell {
+class OLMPLATFORM_EXPORT TableViewCell : public CollectionViewCell {
 public:
     OLM_DECLARE_CLASS(TableViewCell)
     // `initWithStyle:reuseIdentifier:`; styles other than 1 are the default style.

@@ -6,11 +6,12 @@
 // Discrete: on the last lift it goes straight to ended (recognized) and calls its actions
 // once; `locationInView` is then where the fingers of the last tap were.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/GestureRecognizer.h"
 
 namespace ui {
 
-class TapGestureRecognizer : public GestureRecognizer {
+class OLMPLATFORM_EXPORT TapGestureRecognizer : public GestureRecognizer {
 public:
     OLM_DECLARE_CLASS(TapGestureRecognizer)
     static std::shared_ptr<TapGestureRecognizer> make() { return rt::create<TapGestureRecognizer>(); }

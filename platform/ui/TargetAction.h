@@ -16,6 +16,7 @@
 // A sender that is not of the action's parameter type is passed as null to a pointer
 // parameter; an action taking a reference is then not called.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/Event.h"
 
 #include <functional>
@@ -91,7 +92,7 @@ template <class T> const void* identityOf(const T* object) {
 
 } // namespace detail
 
-class TargetActionList {
+class OLMPLATFORM_EXPORT TargetActionList {
 public:
     using Callback = std::function<void(rt::Object& sender, Event* event)>;
 

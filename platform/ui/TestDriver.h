@@ -19,6 +19,7 @@
 // looked at (`frame`, `pixel`, `render`), from the tree as it is at that moment, so tests
 // that never read pixels do not pay for frames. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -30,7 +31,7 @@
 
 namespace ui {
 
-class TestDriver {
+class OLMPLATFORM_EXPORT TestDriver {
 public:
     static constexpr double frameInterval = 1.0 / 60;
     // How long a finger rests on the screen in a tap, and the pause between repeated taps.

@@ -5,13 +5,14 @@
 // The named curves are the toolkit's: "linear", "easeIn", "easeOut", "easeInEaseOut" and
 // "default" (the one implicit layer animations use).
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Geometry.h"
 
 #include <string_view>
 
 namespace ui {
 
-class TimingFunction {
+class OLMPLATFORM_EXPORT TimingFunction {
 public:
     // Linear.
     constexpr TimingFunction() = default;

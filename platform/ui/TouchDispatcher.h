@@ -20,6 +20,7 @@
 // Main thread only; a dispatcher must outlive the calls into it (actions may run anything
 // else, including dispatch again: such calls are queued until the current one is done).
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -38,14 +39,14 @@ class View;
 // non-finite location on began, or an id that is not down (other than began) are ignored;
 // a non-finite location on a later phase keeps the last one. A began for an id already down
 // cancels the old touch first.
-struct TouchInput {
+struct OLMPLATFORM_EXPORT TouchInput {
     long id = 0;
     TouchPhase phase = TouchPhaseBegan;
     gfx::Point location;
     double timestamp = 0;
 };
 
-class TouchDispatcher {
+class OLMPLATFORM_EXPORT TouchDispatcher {
 public:
     // Touches that begin within this time and distance of the last lifted one, in the
     // same view, count as repeated taps (`Touch::tapCount`).

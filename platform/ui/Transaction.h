@@ -14,12 +14,14 @@
 // Layers consult `disableActions()` and `animationDuration()` when one of their animatable
 // properties changes (see Layer::didChangeValue). Main thread only.
 
+#include "platform/PlatformExport.h"
+
 #include <functional>
 #include <memory>
 
 namespace ui {
 
-class Transaction {
+class OLMPLATFORM_EXPORT Transaction {
 public:
     // The duration implicit animations take when no transaction sets one.
     static constexpr double defaultAnimationDuration = 0.25;
@@ -56,7 +58,7 @@ public:
     static std::shared_ptr<CompletionGroup> currentCompletionGroup();
 };
 
-class Transaction::CompletionGroup {
+class OLMPLATFORM_EXPORT Transaction::CompletionGroup {
 public:
     explicit CompletionGroup(std::function<void()> block) : _block(std::move(block)) {}
     ~CompletionGroup();

@@ -5,11 +5,12 @@
 // sublayer turned away shows its back (or, when it is not double-sided, nothing). It draws
 // no content of its own: background, contents and clipping do not apply to it.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/Layer.h"
 
 namespace ui {
 
-class TransformLayer : public Layer {
+class OLMPLATFORM_EXPORT TransformLayer : public Layer {
 public:
     OLM_DECLARE_CLASS(TransformLayer)
     static std::shared_ptr<TransformLayer> make() { return rt::create<TransformLayer>(); }

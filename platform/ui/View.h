@@ -28,6 +28,7 @@
 //
 // Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/Layer.h"
@@ -71,7 +72,7 @@ inline constexpr ViewContentMode ViewContentModeTopRight = 10;
 inline constexpr ViewContentMode ViewContentModeBottomLeft = 11;
 inline constexpr ViewContentMode ViewContentModeBottomRight = 12;
 
-class View : public Responder, public LayerDelegate {
+class OLMPLATFORM_EXPORT View : public Responder, public LayerDelegate {
 public:
     OLM_DECLARE_CLASS(View)
     static std::shared_ptr<View> make(const gfx::Rect& frame = {}) { return rt::create<View>(frame); }

@@ -23,6 +23,7 @@
 // appear and disappear calls, each once per change of state (a second "appearing" while
 // appearing sends nothing), so containers can forward them freely. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/View.h"
 
@@ -38,7 +39,7 @@ class NavigationController;
 
 // What a navigation bar shows for a controller: its title and a button at the right.
 // Changes are shown at once by the bar that shows the item.
-class NavigationItem : public rt::Object {
+class OLMPLATFORM_EXPORT NavigationItem : public rt::Object {
 public:
     OLM_DECLARE_CLASS(NavigationItem)
     static std::shared_ptr<NavigationItem> make() { return rt::create<NavigationItem>(); }
@@ -64,7 +65,7 @@ private:
     std::function<void(bool)> _changed;
 };
 
-class ViewController : public Responder {
+class OLMPLATFORM_EXPORT ViewController : public Responder {
 public:
     OLM_DECLARE_CLASS(ViewController)
     static std::shared_ptr<ViewController> make() { return rt::create<ViewController>(); }

@@ -12,6 +12,7 @@
 //             [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
 //     }
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Geometry.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ inline constexpr std::string_view TransitionContextToViewControllerKey = "to";
 inline constexpr std::string_view TransitionContextFromViewKey = "fromView";
 inline constexpr std::string_view TransitionContextToViewKey = "toView";
 
-class ViewControllerContextTransitioning {
+class OLMPLATFORM_EXPORT ViewControllerContextTransitioning {
 public:
     virtual ~ViewControllerContextTransitioning() = default;
 
@@ -49,7 +50,7 @@ public:
 
 using TransitionContextRef = std::shared_ptr<ViewControllerContextTransitioning>;
 
-class ViewControllerAnimatedTransitioning {
+class OLMPLATFORM_EXPORT ViewControllerAnimatedTransitioning {
 public:
     virtual ~ViewControllerAnimatedTransitioning() = default;
     // Seconds; the context may be null.

@@ -12,6 +12,7 @@
 //
 // Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/TouchDispatcher.h"
@@ -24,7 +25,7 @@
 
 namespace ui {
 
-class Window : public View {
+class OLMPLATFORM_EXPORT Window : public View {
 public:
     OLM_DECLARE_CLASS(Window)
     // A window covering the main screen.

@@ -18,6 +18,7 @@
 // a strip day moves there (animating the day view only) and selects it. While a transition
 // runs, new swipes, moving taps and navigations are ignored.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/XQCalendarPresenterBase.h"
 #include "OLMCalendar/Themes/Styles/XQCalendarDayViewPresenterStyle.h"
 #include "platform/foundation/Calendar.h"
@@ -32,7 +33,7 @@ using XQCalendarDayViewNavigationMode = long;
 inline constexpr XQCalendarDayViewNavigationMode XQCalendarDayViewNavigationModeWeek = 0;
 inline constexpr XQCalendarDayViewNavigationMode XQCalendarDayViewNavigationModeDay = 1;
 
-class XQCalendarDayViewPresenter : public XQCalendarPresenterBase {
+class OLMCALENDAR_EXPORT XQCalendarDayViewPresenter : public XQCalendarPresenterBase {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewPresenter)
     static std::shared_ptr<XQCalendarDayViewPresenter> make(const gfx::Rect& frame) {

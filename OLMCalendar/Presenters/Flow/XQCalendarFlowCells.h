@@ -6,12 +6,13 @@
 // without a view (only the day cell has one from the start) takes the calendar delegate's
 // cell of its kind, or the stock cell, at its first attach.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Month/Cells/XQCalendarDayCell.h"
 #include "OLMCalendar/Presenters/Month/Cells/XQCalendarDayNameCell.h"
 #include "OLMCalendar/Presenters/Month/Cells/XQCalendarTitleCell.h"
 #include "platform/ui/CollectionViewCell.h"
 
-class XQCalendarFlowDayCell : public ui::CollectionViewCell {
+class OLMCALENDAR_EXPORT XQCalendarFlowDayCell : public ui::CollectionViewCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarFlowDayCell)
     static std::shared_ptr<XQCalendarFlowDayCell> make(const gfx::Rect& frame = {}) {
@@ -36,7 +37,7 @@ private:
     std::shared_ptr<XQCalendarDayCell> _view;
 };
 
-class XQCalendarFlowDayNameCell : public ui::CollectionViewCell {
+class OLMCALENDAR_EXPORT XQCalendarFlowDayNameCell : public ui::CollectionViewCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarFlowDayNameCell)
     static std::shared_ptr<XQCalendarFlowDayNameCell> make(const gfx::Rect& frame = {}) {
@@ -58,7 +59,7 @@ private:
     std::shared_ptr<XQCalendarDayNameCell> _view;
 };
 
-class XQCalendarFlowMonthTitleView : public ui::CollectionReusableView {
+class OLMCALENDAR_EXPORT XQCalendarFlowMonthTitleView : public ui::CollectionReusableView {
 public:
     OLM_DECLARE_CLASS(XQCalendarFlowMonthTitleView)
     static std::shared_ptr<XQCalendarFlowMonthTitleView> make(const gfx::Rect& frame = {}) {

@@ -16,15 +16,16 @@
 // does so and reports it. Flicks and navigation stay within the
 // sections and minDate...maxDate.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/XQCalendarPresenter.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 
 class XQCalendar;
 
-class XQCalendarFlowPresenter : public XQCalendarPresenter,
-                                public ui::CollectionViewDataSource,
-                                public ui::CollectionViewDelegateFlowLayout {
+class OLMCALENDAR_EXPORT XQCalendarFlowPresenter : public XQCalendarPresenter,
+                                                   public ui::CollectionViewDataSource,
+                                                   public ui::CollectionViewDelegateFlowLayout {
 public:
     OLM_DECLARE_CLASS(XQCalendarFlowPresenter)
     static std::shared_ptr<XQCalendarFlowPresenter> make(const gfx::Rect& frame) {

@@ -5,12 +5,13 @@
 // falls in). The month presenter lays its cells out with it and answers hit tests with the
 // same numbers, so a point always finds the cell drawn under it.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "platform/graphics/Geometry.h"
 
 #include <optional>
 #include <vector>
 
-struct MonthGridGeometry {
+struct OLMCALENDAR_EXPORT MonthGridGeometry {
     struct Input {
         double width = 0;          // of the grid (the presenter's width)
         double height = 0;         // of the grid's content area

@@ -3,13 +3,14 @@
 // A row of the inline event list: a coloured dot in the event's shape, the event's title, and
 // its times on the listed day at the right.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Themes/Styles/XQCalendarInlineViewTableViewCellStyle.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 #include "platform/ui/TableViewCell.h"
 
 class XQCalendarDayCell;
 
-class XQCalendarInlineViewTableViewCell : public ui::TableViewCell {
+class OLMCALENDAR_EXPORT XQCalendarInlineViewTableViewCell : public ui::TableViewCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarInlineViewTableViewCell)
     static std::shared_ptr<XQCalendarInlineViewTableViewCell> make(ui::TableViewCellStyle style,

@@ -23,6 +23,7 @@
 // while the list animates is done when the animation ends. Every report that the list opened
 // is followed by exactly one that it closed, with the same cell.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Month/MonthGridGeometry.h"
 #include "OLMCalendar/Presenters/XQCalendarPresenterBase.h"
 #include "OLMCalendar/Themes/Styles/XQCalendarMonthPresenterStyle.h"
@@ -44,7 +45,8 @@ inline constexpr XQCalendarInlineEventsViewMode XQCalendarInlineEventsViewModeNo
 inline constexpr XQCalendarInlineEventsViewMode XQCalendarInlineEventsViewModeInline = 1;
 inline constexpr XQCalendarInlineEventsViewMode XQCalendarInlineEventsViewModePopover = 2;
 
-class XQCalendarMonthPresenter : public XQCalendarPresenterBase, public ui::PopoverControllerDelegate {
+class OLMCALENDAR_EXPORT XQCalendarMonthPresenter : public XQCalendarPresenterBase,
+                                                    public ui::PopoverControllerDelegate {
 public:
     OLM_DECLARE_CLASS(XQCalendarMonthPresenter)
     static std::shared_ptr<XQCalendarMonthPresenter> make(const gfx::Rect& frame) {

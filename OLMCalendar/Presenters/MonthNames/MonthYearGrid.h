@@ -9,12 +9,13 @@
 // A grid holds at most `maxCells` cells: columns and rows below 1 count as 1, and rows are
 // cut to what fits beside the columns (an absurd setting must not make millions of views).
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "platform/graphics/Geometry.h"
 
 #include <cmath>
 #include <optional>
 
-struct MonthYearGrid {
+struct OLMCALENDAR_EXPORT MonthYearGrid {
     static constexpr long maxCells = 1024;
 
     gfx::Size size;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/MonthNames/XQCalendarMonthYearCell.h"
 
 // The short standalone name of a month, in the calendar's locale and calendar system.
-class XQCalendarMonthNameCell : public XQCalendarMonthYearCell {
+class OLMCALENDAR_EXPORT XQCalendarMonthNameCell : public XQCalendarMonthYearCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarMonthNameCell)
     static std::shared_ptr<XQCalendarMonthNameCell> make(const gfx::Rect& frame = {}) {

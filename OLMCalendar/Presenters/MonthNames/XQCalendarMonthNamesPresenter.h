@@ -14,14 +14,15 @@
 // title, kind 3; ones of another class, or already shown elsewhere, are replaced by the
 // stock cells).
 
+#include "OLMCalendar/OLMCalendarExport.h"
+#include "OLMCalendar/Presenters/Month/Cells/XQCalendarTitleCell.h"
 #include "OLMCalendar/Presenters/MonthNames/MonthYearGrid.h"
 #include "OLMCalendar/Presenters/MonthNames/XQCalendarMonthNameCell.h"
-#include "OLMCalendar/Presenters/Month/Cells/XQCalendarTitleCell.h"
 #include "OLMCalendar/Presenters/XQCalendarPresenterBase.h"
 
 #include <vector>
 
-class XQCalendarMonthNamesPresenter : public XQCalendarPresenterBase {
+class OLMCALENDAR_EXPORT XQCalendarMonthNamesPresenter : public XQCalendarPresenterBase {
 public:
     OLM_DECLARE_CLASS(XQCalendarMonthNamesPresenter)
     static std::shared_ptr<XQCalendarMonthNamesPresenter> make(const gfx::Rect& frame) {

@@ -4,6 +4,7 @@
 // (XQCalendarYearNumberCell). A cell shows its month's or year's name and carries its state
 // (selected, out of range) in its style's id, so that the theme styles it by state.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Month/Cells/XQCalendarCell.h"
 #include "platform/foundation/DateComponents.h"
 
@@ -14,7 +15,7 @@ inline constexpr XQCalendarMonthYearCellState XQCalendarMonthYearCellStateSelect
 // The cell's month (or year) lies outside the calendar's minDate...maxDate.
 inline constexpr XQCalendarMonthYearCellState XQCalendarMonthYearCellStateOutOfRange = 2;
 
-class XQCalendarMonthYearCell : public XQCalendarCell {
+class OLMCALENDAR_EXPORT XQCalendarMonthYearCell : public XQCalendarCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarMonthYearCell)
 

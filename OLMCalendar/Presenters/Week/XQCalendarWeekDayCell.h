@@ -3,9 +3,10 @@
 // The day cell of the week view: every day it shows counts as in the displayed period, so a
 // week that spans two months is styled as one period.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Month/Cells/XQCalendarDayCell.h"
 
-class XQCalendarWeekDayCell : public XQCalendarDayCell {
+class OLMCALENDAR_EXPORT XQCalendarWeekDayCell : public XQCalendarDayCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarWeekDayCell)
     static std::shared_ptr<XQCalendarWeekDayCell> make(const gfx::Rect& frame = {}) {

@@ -4,9 +4,10 @@
 // the displayed date, navigated a week at a time with a horizontal scroll transition. Every
 // day of the row counts as in the displayed period, also in a week that spans two months.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Month/XQCalendarMonthPresenter.h"
 
-class XQCalendarWeekPresenter : public XQCalendarMonthPresenter {
+class OLMCALENDAR_EXPORT XQCalendarWeekPresenter : public XQCalendarMonthPresenter {
 public:
     OLM_DECLARE_CLASS(XQCalendarWeekPresenter)
     static std::shared_ptr<XQCalendarWeekPresenter> make(const gfx::Rect& frame) {

@@ -2,10 +2,11 @@
 
 // The item of the year view: a collection cell that shows one mini month.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Year/XQCalendarMonthView.h"
 #include "platform/ui/CollectionViewCell.h"
 
-class XQCalendarMonthCell : public ui::CollectionViewCell {
+class OLMCALENDAR_EXPORT XQCalendarMonthCell : public ui::CollectionViewCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarMonthCell)
     static std::shared_ptr<XQCalendarMonthCell> make(const gfx::Rect& frame = {}) {

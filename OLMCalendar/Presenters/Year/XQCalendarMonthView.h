@@ -11,6 +11,7 @@
 // scrolling the year view only moves finished pictures. The view is opaque on a clear
 // background: its pixels carry alpha.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "platform/foundation/Date.h"
 #include "platform/graphics/Text.h"
 #include "platform/ui/View.h"
@@ -26,7 +27,7 @@ namespace gfx {
 class GraphicsContext;
 }
 
-class XQCalendarMonthView : public ui::View {
+class OLMCALENDAR_EXPORT XQCalendarMonthView : public ui::View {
 public:
     OLM_DECLARE_CLASS(XQCalendarMonthView)
     static std::shared_ptr<XQCalendarMonthView> make(const gfx::Rect& frame = {}) {

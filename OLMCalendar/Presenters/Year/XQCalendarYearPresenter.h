@@ -30,6 +30,7 @@
 // Bad settings: columns act within 1 ... the months of a section, monthsPerPage as at least
 // columns; sizes that come out negative (before the first layout) are 0.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/XQCalendarPresenter.h"
 #include "OLMCalendar/Themes/Styles/XQCalendarYearPresenterStyle.h"
 #include "platform/graphics/Text.h"
@@ -51,7 +52,7 @@ inline constexpr XQCalendarYearPresenterStyleState XQCalendarYearPresenterStyleS
 
 // The application's hooks for the mini months. Every method is optional; months are numbered
 // from 0 within their year.
-class XQCalendarYearPresenterDelegate {
+class OLMCALENDAR_EXPORT XQCalendarYearPresenterDelegate {
 public:
     virtual ~XQCalendarYearPresenterDelegate() = default;
 
@@ -90,9 +91,9 @@ public:
     }
 };
 
-class XQCalendarYearPresenter : public XQCalendarPresenter,
-                                public ui::CollectionViewDataSource,
-                                public ui::CollectionViewDelegateFlowLayout {
+class OLMCALENDAR_EXPORT XQCalendarYearPresenter : public XQCalendarPresenter,
+                                                   public ui::CollectionViewDataSource,
+                                                   public ui::CollectionViewDelegateFlowLayout {
 public:
     OLM_DECLARE_CLASS(XQCalendarYearPresenter)
     static std::shared_ptr<XQCalendarYearPresenter> make(const gfx::Rect& frame = {}) {

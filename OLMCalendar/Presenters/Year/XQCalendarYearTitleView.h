@@ -5,6 +5,7 @@
 // title cell not in use), else the stock title cell. Its style carries the condition class
 // XQCalendarYearPresenter, so that the themes' year-title group styles it and no other title.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "platform/ui/CollectionViewCell.h"
 
 #include <memory>
@@ -13,7 +14,7 @@
 class XQCalendar;
 class XQCalendarTitleCell;
 
-class XQCalendarYearTitleView : public ui::CollectionReusableView {
+class OLMCALENDAR_EXPORT XQCalendarYearTitleView : public ui::CollectionReusableView {
 public:
     OLM_DECLARE_CLASS(XQCalendarYearTitleView)
     static std::shared_ptr<XQCalendarYearTitleView> make(const gfx::Rect& frame = {}) {

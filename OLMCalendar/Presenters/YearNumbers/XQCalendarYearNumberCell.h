@@ -2,9 +2,10 @@
 
 // A year of the year-numbers grid, as plain digits.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/MonthNames/XQCalendarMonthYearCell.h"
 
-class XQCalendarYearNumberCell : public XQCalendarMonthYearCell {
+class OLMCALENDAR_EXPORT XQCalendarYearNumberCell : public XQCalendarMonthYearCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarYearNumberCell)
     static std::shared_ptr<XQCalendarYearNumberCell> make(const gfx::Rect& frame = {}) {

@@ -9,13 +9,14 @@
 // (the delegate may supply them, kind 5); every update binds them to the page's years and
 // refreshes presentedDate, from which a move's direction is told.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/MonthNames/MonthYearGrid.h"
 #include "OLMCalendar/Presenters/XQCalendarPresenterBase.h"
 #include "OLMCalendar/Presenters/YearNumbers/XQCalendarYearNumberCell.h"
 
 #include <vector>
 
-class XQCalendarYearNumbersPresenter : public XQCalendarPresenterBase {
+class OLMCALENDAR_EXPORT XQCalendarYearNumbersPresenter : public XQCalendarPresenterBase {
 public:
     OLM_DECLARE_CLASS(XQCalendarYearNumbersPresenter)
     static std::shared_ptr<XQCalendarYearNumbersPresenter> make(const gfx::Rect& frame) {

@@ -5,6 +5,7 @@
 // text. Every setter is guarded by its own bit (see XQStyleNode), so a value the application
 // sets survives re-theming. Themes set the properties by name ("textColor", "shape", ...).
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCore/XQShape.h"
 #include "OLMCore/XQStyleNode.h"
 #include "platform/graphics/Font.h"
@@ -21,7 +22,7 @@ inline constexpr XQCalendarCellAlignment XQCalendarCellAlignmentBottom = 8;
 inline constexpr XQCalendarCellAlignment XQCalendarCellAlignmentHorizontalCenter = 16;
 inline constexpr XQCalendarCellAlignment XQCalendarCellAlignmentVerticalCenter = 32;
 
-class XQCalendarCellStyle : public XQStyleNode {
+class OLMCALENDAR_EXPORT XQCalendarCellStyle : public XQStyleNode {
 public:
     OLM_DECLARE_CLASS(XQCalendarCellStyle)
     static std::shared_ptr<XQCalendarCellStyle> make() { return rt::create<XQCalendarCellStyle>(); }

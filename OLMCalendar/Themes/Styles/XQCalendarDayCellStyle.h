@@ -3,6 +3,7 @@
 // The style of a day cell: the cell style plus how the day's events are drawn (as shapes in
 // a row or column, or as lines of text) and the default look of a selected range.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Themes/Styles/XQCalendarCellStyle.h"
 
 // The axis along which a day cell lines up its event shapes; any value but 2 is horizontal.
@@ -10,7 +11,7 @@ using XQCalendarEventOrientation = long;
 inline constexpr XQCalendarEventOrientation XQCalendarEventOrientationHorizontal = 1;
 inline constexpr XQCalendarEventOrientation XQCalendarEventOrientationVertical = 2;
 
-class XQCalendarDayCellStyle : public XQCalendarCellStyle {
+class OLMCALENDAR_EXPORT XQCalendarDayCellStyle : public XQCalendarCellStyle {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayCellStyle)
     static std::shared_ptr<XQCalendarDayCellStyle> make() { return rt::create<XQCalendarDayCellStyle>(); }

@@ -3,13 +3,14 @@
 // The look of an all-day event in the day view's strip: its box, its title's colour, font
 // and insets. No theme styles it; every setter stores.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCore/XQStyleNode.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/runtime/KeyValue.h"
 
-class XQCalendarDayViewAllDayEventCellStyle : public XQStyleNode {
+class OLMCALENDAR_EXPORT XQCalendarDayViewAllDayEventCellStyle : public XQStyleNode {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewAllDayEventCellStyle)
     static std::shared_ptr<XQCalendarDayViewAllDayEventCellStyle> make() {

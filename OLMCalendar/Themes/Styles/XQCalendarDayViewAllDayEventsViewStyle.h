@@ -4,11 +4,12 @@
 // and spacing, how many lines the strip shows before it scrolls, and the caption's column.
 // No theme styles it; every setter stores.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCore/XQStyleNode.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/runtime/KeyValue.h"
 
-class XQCalendarDayViewAllDayEventsViewStyle : public XQStyleNode {
+class OLMCALENDAR_EXPORT XQCalendarDayViewAllDayEventsViewStyle : public XQStyleNode {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewAllDayEventsViewStyle)
     static std::shared_ptr<XQCalendarDayViewAllDayEventsViewStyle> make() {

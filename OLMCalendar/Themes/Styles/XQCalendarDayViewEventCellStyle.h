@@ -4,13 +4,14 @@
 // opaque strip at its left, and the fonts, colour, insets and line counts of the title and
 // the detail. No theme styles it; each cell makes its own.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCore/XQStyleNode.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/runtime/KeyValue.h"
 
-class XQCalendarDayViewEventCellStyle : public XQStyleNode {
+class OLMCALENDAR_EXPORT XQCalendarDayViewEventCellStyle : public XQStyleNode {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewEventCellStyle)
     static std::shared_ptr<XQCalendarDayViewEventCellStyle> make() {

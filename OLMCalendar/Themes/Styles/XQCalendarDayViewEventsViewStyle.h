@@ -5,12 +5,13 @@
 // and between event columns, and the formatter of the hour labels. No theme styles it; the
 // events view makes its own and the application may change it.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCore/XQStyleNode.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/graphics/Color.h"
 #include "platform/runtime/KeyValue.h"
 
-class XQCalendarDayViewEventsViewStyle : public XQStyleNode {
+class OLMCALENDAR_EXPORT XQCalendarDayViewEventsViewStyle : public XQStyleNode {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewEventsViewStyle)
     static std::shared_ptr<XQCalendarDayViewEventsViewStyle> make() {

@@ -3,12 +3,13 @@
 // The sizes, spacing and background of the day view's header (title, weekday names and the
 // week strip). No theme styles it: the values stay as set here or by the application.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 #include "OLMCore/XQStyleNode.h"
 #include "platform/graphics/Color.h"
 #include "platform/runtime/KeyValue.h"
 
-class XQCalendarDayViewPresenterStyle : public XQStyleNode {
+class OLMCALENDAR_EXPORT XQCalendarDayViewPresenterStyle : public XQStyleNode {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewPresenterStyle)
     static std::shared_ptr<XQCalendarDayViewPresenterStyle> make() {

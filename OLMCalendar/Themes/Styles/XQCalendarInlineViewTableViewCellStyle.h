@@ -3,12 +3,13 @@
 // The look of a row of the inline event list: the event's title and its times, and the size
 // of the coloured dot before them.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCore/XQStyleNode.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/runtime/KeyValue.h"
 
-class XQCalendarInlineViewTableViewCellStyle : public XQStyleNode {
+class OLMCALENDAR_EXPORT XQCalendarInlineViewTableViewCellStyle : public XQStyleNode {
 public:
     OLM_DECLARE_CLASS(XQCalendarInlineViewTableViewCellStyle)
     static std::shared_ptr<XQCalendarInlineViewTableViewCellStyle> make() {

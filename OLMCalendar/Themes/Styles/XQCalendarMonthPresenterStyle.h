@@ -4,12 +4,13 @@
 // from it). The theme fills it at every layout of the presenter; the application may set
 // values of its own, which then stick.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 #include "OLMCore/XQStyleNode.h"
 #include "platform/graphics/Color.h"
 #include "platform/runtime/KeyValue.h"
 
-class XQCalendarMonthPresenterStyle : public XQStyleNode {
+class OLMCALENDAR_EXPORT XQCalendarMonthPresenterStyle : public XQStyleNode {
 public:
     OLM_DECLARE_CLASS(XQCalendarMonthPresenterStyle)
     static std::shared_ptr<XQCalendarMonthPresenterStyle> make() {

@@ -8,13 +8,14 @@
 // The fonts have no default: a row whose font is not set is not drawn (today's shape still
 // is).
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 #include "OLMCore/XQShape.h"
 #include "OLMCore/XQStyleNode.h"
 #include "platform/graphics/Font.h"
 #include "platform/runtime/KeyValue.h"
 
-class XQCalendarYearPresenterStyle : public XQStyleNode {
+class OLMCALENDAR_EXPORT XQCalendarYearPresenterStyle : public XQStyleNode {
 public:
     OLM_DECLARE_CLASS(XQCalendarYearPresenterStyle)
     static std::shared_ptr<XQCalendarYearPresenterStyle> make() { return rt::create<XQCalendarYearPresenterStyle>(); }

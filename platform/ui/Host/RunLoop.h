@@ -21,6 +21,7 @@
 // ui::TestDriver). In real-time mode the clock follows the wall clock and `run` paces turns
 // at the frame rate. Main thread only.
 
+#include "platform/PlatformExport.h"
 #include "platform/graphics/Color.h"
 
 #include <functional>
@@ -32,7 +33,7 @@ namespace ui {
 class Window;
 class Layer;
 
-class RunLoop {
+class OLMPLATFORM_EXPORT RunLoop {
 public:
     static RunLoop& main();
 

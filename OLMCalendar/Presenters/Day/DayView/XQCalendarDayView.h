@@ -14,6 +14,7 @@
 // that holds it) and is also its data source or delegate makes a cycle: break it by setting
 // them to nullptr when done.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
@@ -25,7 +26,7 @@ class XQCalendarDayViewEventsView;
 
 // Every method is optional; the defaults behave as an object that does not implement it
 // (nullptr and nullopt: not implemented).
-class XQCalendarDayViewDataSource {
+class OLMCALENDAR_EXPORT XQCalendarDayViewDataSource {
 public:
     virtual ~XQCalendarDayViewDataSource() = default;
 
@@ -72,7 +73,7 @@ public:
 };
 
 // Every method is optional (nullopt: not implemented).
-class XQCalendarDayViewDelegate {
+class OLMCALENDAR_EXPORT XQCalendarDayViewDelegate {
 public:
     virtual ~XQCalendarDayViewDelegate() = default;
 
@@ -121,7 +122,9 @@ public:
     }
 };
 
-class XQCalendarDayView : public ui::View, public ui::CollectionViewDataSource, public ui::CollectionViewDelegateFlowLayout {
+class OLMCALENDAR_EXPORT XQCalendarDayView : public ui::View,
+                                             public ui::CollectionViewDataSource,
+                                             public ui::CollectionViewDelegateFlowLayout {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayView)
     static std::shared_ptr<XQCalendarDayView> make() { return rt::create<XQCalendarDayView>(); }

@@ -4,9 +4,10 @@
 // cells and, when a cell adopts this interface, attaches the item's event to it. The stock
 // timed and all-day cells adopt it; an application's own cells may.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 
-class XQCalendarDayViewEventCellProtocol {
+class OLMCALENDAR_EXPORT XQCalendarDayViewEventCellProtocol {
 public:
     virtual ~XQCalendarDayViewEventCellProtocol() = default;
 

@@ -8,6 +8,7 @@
 // Subclasses set the owner and the text in their attach methods, then call updateVisuals.
 // A cell holds its calendar weakly; without one it shows its style's defaults.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Themes/Styles/XQCalendarCellStyle.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 #include "platform/graphics/Text.h"
@@ -16,7 +17,7 @@
 
 class XQCalendar;
 
-class XQCalendarCell : public ui::View {
+class OLMCALENDAR_EXPORT XQCalendarCell : public ui::View {
 public:
     OLM_DECLARE_CLASS(XQCalendarCell)
     static std::shared_ptr<XQCalendarCell> make(const gfx::Rect& frame = {}) {
@@ -96,16 +97,17 @@ private:
 
 // The calendar delegate's cell of a kind (calendarViewForCellOfKind) when it gives one that
 // fits: of the kind's stock class or a subclass, and not shown already; else nullptr.
-std::shared_ptr<XQCalendarCell> delegateCellOfKind(XQCalendar& calendar, XQCalendarCellType kind);
+OLMCALENDAR_EXPORT std::shared_ptr<XQCalendarCell> delegateCellOfKind(XQCalendar& calendar,
+                                                                      XQCalendarCellType kind);
 // A new stock cell of a kind (day, day name, week number, plain title); nullptr for others.
-std::shared_ptr<XQCalendarCell> stockCellOfKind(XQCalendarCellType kind);
+OLMCALENDAR_EXPORT std::shared_ptr<XQCalendarCell> stockCellOfKind(XQCalendarCellType kind);
 
 // Whether a size is zero in both dimensions (a shape without a size of its own).
 inline bool isZeroSize(gfx::Size size) {
     return size.width == 0 && size.height == 0;
 }
 // A month or weekday name in the case of the effect (values other than 1 and 2 change nothing).
-std::string textWithEffect(std::string text, XQCalendarTextEffect effect);
+OLMCALENDAR_EXPORT std::string textWithEffect(std::string text, XQCalendarTextEffect effect);
 // Text attributes of one font (the rest at their defaults).
 inline gfx::TextAttributes fontAttributes(gfx::FontRef font, std::optional<gfx::Color> color = std::nullopt) {
     gfx::TextAttributes attributes;
@@ -115,4 +117,4 @@ inline gfx::TextAttributes fontAttributes(gfx::FontRef font, std::optional<gfx::
 }
 // `size` grown by `grow` each way and made square on its smaller side, taken in single
 // precision.
-gfx::Size squareShapeSize(gfx::Size size, gfx::Float grow);
+OLMCALENDAR_EXPORT gfx::Size squareShapeSize(gfx::Size size, gfx::Float grow);

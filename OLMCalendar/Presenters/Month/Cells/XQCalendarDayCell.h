@@ -9,6 +9,7 @@
 // on the main queue, and only while the cell still shows the attach it was asked for. An
 // attach to another day drops the previous day's events at once.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Month/Cells/XQCalendarCell.h"
 #include "OLMCalendar/Themes/Styles/XQCalendarDayCellStyle.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
@@ -32,7 +33,7 @@ namespace gfx {
 class GraphicsContext;
 }
 
-class XQCalendarDayCell : public XQCalendarCell {
+class OLMCALENDAR_EXPORT XQCalendarDayCell : public XQCalendarCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayCell)
     static std::shared_ptr<XQCalendarDayCell> make(const gfx::Rect& frame = {}) {

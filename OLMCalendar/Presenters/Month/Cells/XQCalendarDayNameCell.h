@@ -3,9 +3,10 @@
 // The short name of a weekday above a grid column, in the calendar's locale and calendar
 // system, in the case that the calendar's current presenter asks for.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Month/Cells/XQCalendarCell.h"
 
-class XQCalendarDayNameCell : public XQCalendarCell {
+class OLMCALENDAR_EXPORT XQCalendarDayNameCell : public XQCalendarCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayNameCell)
     static std::shared_ptr<XQCalendarDayNameCell> make(const gfx::Rect& frame = {}) {

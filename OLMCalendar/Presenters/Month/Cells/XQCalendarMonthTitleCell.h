@@ -5,6 +5,7 @@
 // mode chooses what shows. An application may put buttons of its own in place; the cell
 // wires them to its actions.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Month/Cells/XQCalendarTitleCell.h"
 #include "platform/ui/Button.h"
 
@@ -17,7 +18,7 @@ inline constexpr XQCalendarMonthTitleCellLayoutMode XQCalendarMonthTitleCellLayo
 // right half.
 inline constexpr XQCalendarMonthTitleCellLayoutMode XQCalendarMonthTitleCellLayoutModeMonthAndYearButtons = 2;
 
-class XQCalendarMonthTitleCell : public XQCalendarTitleCell {
+class OLMCALENDAR_EXPORT XQCalendarMonthTitleCell : public XQCalendarTitleCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarMonthTitleCell)
     static std::shared_ptr<XQCalendarMonthTitleCell> make(const gfx::Rect& frame = {}) {

@@ -3,9 +3,10 @@
 // The title line of a presenter (a month and year, formatted by the presenter). The month
 // names take the case that the calendar's current presenter asks for.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Month/Cells/XQCalendarCell.h"
 
-class XQCalendarTitleCell : public XQCalendarCell {
+class OLMCALENDAR_EXPORT XQCalendarTitleCell : public XQCalendarCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarTitleCell)
     static std::shared_ptr<XQCalendarTitleCell> make(const gfx::Rect& frame = {}) {

@@ -2,9 +2,10 @@
 
 // The week number at the left of a grid row, shown as given.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Month/Cells/XQCalendarCell.h"
 
-class XQCalendarWeekNumberCell : public XQCalendarCell {
+class OLMCALENDAR_EXPORT XQCalendarWeekNumberCell : public XQCalendarCell {
 public:
     OLM_DECLARE_CLASS(XQCalendarWeekNumberCell)
     static std::shared_ptr<XQCalendarWeekNumberCell> make(const gfx::Rect& frame = {}) {

@@ -3,13 +3,15 @@
 // An all-day event in the day view's strip: a box in the style's background colour with the
 // event's title on one line, truncated at its tail.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Day/DayView/XQCalendarDayViewEventCellProtocol.h"
 #include "OLMCalendar/Themes/Styles/XQCalendarDayViewAllDayEventCellStyle.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Label.h"
 
-class XQCalendarDayViewAllDayEventCell : public ui::CollectionViewCell, public XQCalendarDayViewEventCellProtocol {
+class OLMCALENDAR_EXPORT XQCalendarDayViewAllDayEventCell : public ui::CollectionViewCell,
+                                                            public XQCalendarDayViewEventCellProtocol {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewAllDayEventCell)
     static std::shared_ptr<XQCalendarDayViewAllDayEventCell> make(const gfx::Rect& frame = {}) {

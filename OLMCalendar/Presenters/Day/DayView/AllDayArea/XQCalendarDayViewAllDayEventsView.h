@@ -6,12 +6,13 @@
 // it. The day view fills the collection view (it registers the cell class and is its data
 // source and flow-layout delegate) and sizes the items.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Themes/Styles/XQCalendarDayViewAllDayEventsViewStyle.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 
-class XQCalendarDayViewAllDayEventsView : public ui::View {
+class OLMCALENDAR_EXPORT XQCalendarDayViewAllDayEventsView : public ui::View {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewAllDayEventsView)
     static std::shared_ptr<XQCalendarDayViewAllDayEventsView> make() {

@@ -4,9 +4,10 @@
 // width, so a change of the collection view's size (not a scroll) asks the delegate for the
 // item sizes and metrics again.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 
-class XQCalendarDayViewAllDayEventsViewLayout : public ui::CollectionViewFlowLayout {
+class OLMCALENDAR_EXPORT XQCalendarDayViewAllDayEventsViewLayout : public ui::CollectionViewFlowLayout {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewAllDayEventsViewLayout)
     static std::shared_ptr<XQCalendarDayViewAllDayEventsViewLayout> make() {

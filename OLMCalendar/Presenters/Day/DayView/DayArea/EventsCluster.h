@@ -5,12 +5,13 @@
 // that only touch do not overlap; an event without a start or an end overlaps nothing and
 // leaves the span as it is; an end before its start counts as the start (no length).
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 #include "platform/runtime/Object.h"
 
 #include <optional>
 
-class EventsCluster : public rt::Object {
+class OLMCALENDAR_EXPORT EventsCluster : public rt::Object {
 public:
     OLM_DECLARE_CLASS(EventsCluster)
     // A cluster of one event (initWithEvent:).

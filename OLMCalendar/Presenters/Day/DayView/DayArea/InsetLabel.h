@@ -4,9 +4,10 @@
 // when the text is taller than the rectangle it is drawn in, the vertical insets are given
 // up so that as much of it shows as possible.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "platform/ui/Label.h"
 
-class InsetLabel : public ui::Label {
+class OLMCALENDAR_EXPORT InsetLabel : public ui::Label {
 public:
     OLM_DECLARE_CLASS(InsetLabel)
     static std::shared_ptr<InsetLabel> make(const gfx::Rect& frame = {}) { return rt::create<InsetLabel>(frame); }

@@ -6,12 +6,14 @@
 // a whole day: the texts are placed by a cascade that first stacks them, then truncates the
 // detail, then sets it beside a one-line title, and at last hides it.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Day/DayView/DayArea/InsetLabel.h"
 #include "OLMCalendar/Presenters/Day/DayView/XQCalendarDayViewEventCellProtocol.h"
 #include "OLMCalendar/Themes/Styles/XQCalendarDayViewEventCellStyle.h"
 #include "platform/ui/CollectionViewCell.h"
 
-class XQCalendarDayViewEventCell : public ui::CollectionViewCell, public XQCalendarDayViewEventCellProtocol {
+class OLMCALENDAR_EXPORT XQCalendarDayViewEventCell : public ui::CollectionViewCell,
+                                                      public XQCalendarDayViewEventCellProtocol {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewEventCell)
     static std::shared_ptr<XQCalendarDayViewEventCell> make(const gfx::Rect& frame = {}) {

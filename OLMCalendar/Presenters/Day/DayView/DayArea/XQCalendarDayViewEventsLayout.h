@@ -24,6 +24,7 @@
 // O(n log n): one sort, a sweep over the open clusters, and a heap of column ends per cluster.
 // Scrolling computes nothing. Main thread only.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Presenters/Day/DayView/DayArea/EventsCluster.h"
 #include "platform/ui/CollectionViewLayout.h"
 
@@ -35,7 +36,7 @@ class XQCalendarDayViewEventsView;
 // The decoration kind of the time line.
 inline constexpr std::string_view XQCalendarDayViewTimeLineKind = "timeline";
 
-class XQCalendarDayViewEventsLayout : public ui::CollectionViewLayout {
+class OLMCALENDAR_EXPORT XQCalendarDayViewEventsLayout : public ui::CollectionViewLayout {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewEventsLayout)
     static std::shared_ptr<XQCalendarDayViewEventsLayout> make() { return rt::create<XQCalendarDayViewEventsLayout>(); }

@@ -16,6 +16,7 @@
 // a zero frame. The setters of the range and the zoom bounds only store: the labels and the
 // layout follow at `updateLayout` or the next attach. Main thread only.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "OLMCalendar/Themes/Styles/XQCalendarDayViewEventsViewStyle.h"
 #include "OLMCalendar/XQCalendarProtocols.h"
 #include "platform/foundation/Calendar.h"
@@ -26,7 +27,7 @@
 #include <optional>
 #include <vector>
 
-class XQCalendarDayViewEventsView : public ui::CollectionView {
+class OLMCALENDAR_EXPORT XQCalendarDayViewEventsView : public ui::CollectionView {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewEventsView)
     static std::shared_ptr<XQCalendarDayViewEventsView> make(const gfx::Rect& frame,

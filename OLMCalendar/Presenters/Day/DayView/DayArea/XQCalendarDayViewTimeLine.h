@@ -5,12 +5,14 @@
 // beside it, reading everything from its owner at drawing time. Its attributes carry the
 // owner through every copy the collection view makes.
 
+#include "OLMCalendar/OLMCalendarExport.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewLayoutAttributes.h"
 
 class XQCalendarDayViewEventsView;
 
-class XQCalendarDayViewTimeLineLayoutAttributes : public ui::CollectionViewLayoutAttributes {
+class OLMCALENDAR_EXPORT XQCalendarDayViewTimeLineLayoutAttributes
+    : public ui::CollectionViewLayoutAttributes {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewTimeLineLayoutAttributes)
     static std::shared_ptr<XQCalendarDayViewTimeLineLayoutAttributes>
@@ -33,7 +35,7 @@ private:
     std::weak_ptr<XQCalendarDayViewEventsView> _owner;
 };
 
-class XQCalendarDayViewTimeLine : public ui::CollectionReusableView {
+class OLMCALENDAR_EXPORT XQCalendarDayViewTimeLine : public ui::CollectionReusableView {
 public:
     OLM_DECLARE_CLASS(XQCalendarDayViewTimeLine)
     static std::shared_ptr<XQCalendarDayViewTimeLine> make(const gfx::Rect& frame = {}) {
