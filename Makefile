@@ -51,4 +51,4 @@ fuzz:
 	    --gtest_filter=CalendarFuzz.DISABLED_TimedRun
 
 clean:
-	rm -rf build build-asan out
+	rm -rf build build-static build-shared build-asan out
