@@ -45,10 +45,11 @@ function(olm_library name dir)
             set_property(TARGET ${name} APPEND PROPERTY OLM_OUTSIDE_DEPS ${dep})
         endif()
     endforeach()
-    # Headers under a detail/ directory are internal (some wrap ICU or Pango): they are
-    # installed only when an installed header needs them (see olm_install_detail_headers).
+    # Headers under a detail/ directory are internal (some wrap ICU or Pango), and so are the
+    # compositor's parts (platform/ui/compositor/, behind Compositor.h): they are installed
+    # only when an installed header needs them (see olm_install_detail_headers).
     foreach(h IN LISTS headers)
-        if(h MATCHES "(^|/)detail/")
+        if(h MATCHES "(^|/)detail/|^platform/ui/compositor/")
             set_property(GLOBAL APPEND PROPERTY OLM_DETAIL_HEADERS ${h})
         else()
             set_property(GLOBAL APPEND PROPERTY OLM_PUBLIC_HEADERS ${h})
