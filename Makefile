@@ -31,8 +31,13 @@ test: build
 bench: build
 	@$(BUILD)/bench/olm_bench --benchmark_min_time=0.2
 
+# The sanitizers' settings are CI's: the font libraries' one-time allocations are suppressed.
+SANITIZER_ENV = ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1} \
+    UBSAN_OPTIONS=$${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+    LSAN_OPTIONS=$${LSAN_OPTIONS:-suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0}
+
 sanitize:
-	@$(MAKE) --no-print-directory test BUILD=build-asan \
+	@$(SANITIZER_ENV) $(MAKE) --no-print-directory test BUILD=build-asan \
 	    CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DOLM_SANITIZE=ON -DOLM_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)"
 
 # Random sequences of gestures and settings on a calendar, under the sanitizers, for SECONDS
@@ -43,10 +48,7 @@ fuzz:
 	@$(MAKE) --no-print-directory configure BUILD=build-asan \
 	    CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DOLM_SANITIZE=ON -DOLM_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)"
 	@cmake --build build-asan -j $(JOBS) --target test_olmcalendar
-	@OLM_FUZZ_SECONDS=$(SECONDS) OLM_FUZZ_SEED=$(SEED) \
-	    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
-	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0 \
+	@OLM_FUZZ_SECONDS=$(SECONDS) OLM_FUZZ_SEED=$(SEED) $(SANITIZER_ENV) \
 	    build-asan/tests/test_olmcalendar --gtest_also_run_disabled_tests \
 	    --gtest_filter=CalendarFuzz.DISABLED_TimedRun
 
