@@ -139,13 +139,19 @@ void XQCalendar::setCalendar(const fnd::CalendarRef& calendar) {
 }
 
 void XQCalendar::setMinDate(const std::optional<fnd::Date>& date) {
+    if (!isRepresentableOrNil(date)) return;
     _minDate = dateWithoutTime(date);
     updatePresenter(false);
 }
 
 void XQCalendar::setMaxDate(const std::optional<fnd::Date>& date) {
+    if (!isRepresentableOrNil(date)) return;
     _maxDate = date;
     updatePresenter(false);
+}
+
+bool XQCalendar::isRepresentableOrNil(const std::optional<fnd::Date>& date) {
+    return !date || fnd::Calendar::isRepresentable(*date);
 }
 
 bool XQCalendar::allowPinchZoom() const {
@@ -306,6 +312,7 @@ void XQCalendar::navigateBack(bool animated) {
 }
 
 void XQCalendar::navigateToDate(const fnd::Date& requested, bool animated) {
+    if (!fnd::Calendar::isRepresentable(requested)) return;
     // Clamp first, so that a date beyond the bounds that lands inside the shown period is
     // recognised as such below.
     fnd::Date date = requested;
@@ -323,7 +330,7 @@ void XQCalendar::navigateToDate(const fnd::Date& requested, bool animated) {
 }
 
 void XQCalendar::setDisplayedDate(const std::optional<fnd::Date>& date, bool update) {
-    if (!date) return;
+    if (!date || !fnd::Calendar::isRepresentable(*date)) return;
     if (isDate(*date, _displayedDate, dayUnits)) return;
     const fnd::Date newDate = *date;
     tellDelegate([&](XQCalendarDelegate& d) { d.calendarWillNavigateToDate(*this, newDate); });

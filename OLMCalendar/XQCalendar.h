@@ -81,6 +81,9 @@ public:
     void setViewMode(XQCalendarViewMode mode, bool animate, XQViewTransitionDirection direction,
                      bool interactive);
 
+    // Every setter and operation that takes a date refuses one that no calendar can hold (not
+    // finite, or beyond fnd::Calendar::isRepresentable): nothing changes and nobody is told.
+
     const fnd::Date& displayedDate() const { return _displayedDate; }
     // Moves the displayed date; nothing happens for nil or for the displayed day itself.
     // Tells the delegate calendarWillNavigateToDate, then, when `update`, updates the presenter.
@@ -175,7 +178,7 @@ public:
     // 00:00 of the day; the year counts in the calendar's current era.
     std::optional<fnd::Date> dateWithDay(long day, long month, long year) const;
     // The first cell of the month grid of `fromDate` moved by `months` months, plus `offset`
-    // days.
+    // days; nullopt when the calendar cannot represent it.
     std::optional<fnd::Date> dateWithOffset(long offset, long months, const fnd::Date& fromDate);
     // Whether grid column `offset` holds Saturday or Sunday.
     bool isWeekend(long offset);
@@ -221,6 +224,11 @@ private:
     void updatePresenter(bool force);
     void updatePresenterState(const std::optional<fnd::Date>& date);
     void tellDelegate(const std::function<void(XQCalendarDelegate&)>& message);
+    static bool isRepresentableOrNil(const std::optional<fnd::Date>& date);
+    // The date when a calendar can hold it, else nullopt.
+    static std::optional<fnd::Date> representable(const std::optional<fnd::Date>& date);
+    // Days either side of 1970 that the calendar holds: day offsets beyond are refused.
+    static constexpr double representableDays = fnd::Calendar::representableSeconds / 86400;
     void endPinchTransition();
 
     std::map<XQCalendarViewMode, std::shared_ptr<XQCalendarPresenter>> _presenterInstances;

@@ -6,6 +6,9 @@
 #include "OLMCalendar/Presenters/XQCalendarPresenter.h"
 #include "platform/foundation/Strings.h"
 
+#include <algorithm>
+#include <cmath>
+
 // --- Selection.
 
 void XQCalendar::setSelectionMode(XQCalendarSelectionMode mode) {
@@ -26,6 +29,7 @@ std::string XQCalendar::dayKey(const fnd::Date& date) const {
 }
 
 void XQCalendar::setSelectedDate(const std::optional<fnd::Date>& requested) {
+    if (!isRepresentableOrNil(requested)) return;
     auto self = rt::sharedFrom(this); // the delegate may drop the calendar while it is told
     const std::optional<fnd::Date> date = requested;
 
@@ -80,6 +84,7 @@ std::optional<std::vector<fnd::Date>> XQCalendar::selectedDates() const {
 
 void XQCalendar::setSelectedDates(const std::vector<fnd::Date>& dates) {
     if (_selectionMode != XQCalendarSelectionModeMultiple) return;
+    if (!std::all_of(dates.begin(), dates.end(), fnd::Calendar::isRepresentable)) return;
     auto self = rt::sharedFrom(this);
 
     const auto previous = std::move(_selectedDatesDict);
@@ -111,7 +116,9 @@ void XQCalendar::setSelectedDatesRange(const std::shared_ptr<XQDateRange>& range
 
 void XQCalendar::setSelectedDatesRange(const std::shared_ptr<XQDateRange>& range,
                                        const std::optional<fnd::Date>& lastSelected) {
-    if (!range) return;
+    if (!range || !isRepresentableOrNil(range->startDate()) || !isRepresentableOrNil(range->endDate()) ||
+        !isRepresentableOrNil(lastSelected))
+        return;
     if (_dateRange && _dateRange->startDate() && _dateRange->endDate() &&
         isDate(_dateRange->startDate(), range->startDate(), dayUnits) &&
         isDate(_dateRange->endDate(), range->endDate(), dayUnits))
@@ -169,10 +176,8 @@ long XQCalendar::daysInWeek() {
 }
 
 long XQCalendar::weeksInMonth(long months) const {
-    fnd::DateComponents offset;
-    offset.month = months;
-    const auto date = _calendar->dateByAddingComponents(offset, _displayedDate);
-    if (!date) return 0;
+    const auto date = _calendar->dateByAddingUnit(fnd::CalendarUnitMonth, months, _displayedDate);
+    if (!date || !fnd::Calendar::isRepresentable(*date)) return 0;
     return _calendar->rangeOfUnit(fnd::CalendarUnitWeekOfMonth, fnd::CalendarUnitMonth, *date).length;
 }
 
@@ -181,6 +186,7 @@ std::optional<fnd::Date> XQCalendar::dateWithDay(long day, long month, long year
 }
 
 std::optional<fnd::Date> XQCalendar::dateWithOffset(long offset, long months, const fnd::Date& fromDate) {
+    if (!fnd::Calendar::isRepresentable(fromDate)) return std::nullopt;
     // The first of the month, then the calendar's own month steps: adding to the month field
     // would let it roll over by a fixed count of months a year, which is wrong in calendars
     // with leap months (the Hebrew Adar I).
@@ -188,7 +194,7 @@ std::optional<fnd::Date> XQCalendar::dateWithOffset(long offset, long months, co
     comps.day = 1;
     auto first = _calendar->dateFromComponents(comps);
     if (first && months != 0) first = _calendar->dateByAddingUnit(fnd::CalendarUnitMonth, months, *first);
-    if (!first) return std::nullopt;
+    if (!first || !fnd::Calendar::isRepresentable(*first)) return std::nullopt;
     comps = _calendar->components(dayUnits, *first);
 
     // Back to the start of the week that holds the first of the month (zero or negative days
@@ -197,15 +203,23 @@ std::optional<fnd::Date> XQCalendar::dateWithOffset(long offset, long months, co
     const long firstWeekday = _calendar->firstWeekday();
     const long n = daysInWeek();
     const long day = weekday < firstWeekday ? 1 - (n + weekday - firstWeekday) : 1 - (weekday - firstWeekday);
+    // An offset beyond the days the calendar holds answers nothing; within them the sum
+    // cannot overflow.
+    if (std::abs(static_cast<double>(offset)) > representableDays) return std::nullopt;
     comps.day = day + offset;
-    return _calendar->dateFromComponents(comps);
+    return representable(_calendar->dateFromComponents(comps));
+}
+
+std::optional<fnd::Date> XQCalendar::representable(const std::optional<fnd::Date>& date) {
+    return date && fnd::Calendar::isRepresentable(*date) ? date : std::nullopt;
 }
 
 bool XQCalendar::isWeekend(long offset) {
     // Read through the accessor: a cache of 0 is recomputed rather than divided by.
     const long n = daysInWeek();
     if (n <= 0) return false;
-    long w = (_calendar->firstWeekday() + offset - 1) % n;
+    // Each term reduced first: any offset, LONG_MIN included, stays within range.
+    long w = ((_calendar->firstWeekday() - 1) % n + offset % n) % n;
     if (w < 0) w += n;
     return w == 0 || w == 6;
 }
@@ -236,5 +250,6 @@ std::optional<fnd::Date> XQCalendar::dateWithYear(long year, long month, long da
     comps.year = year;
     comps.month = month;
     comps.day = day;
-    return calendar->dateFromComponents(comps);
+    // The fields are pinned to what ICU holds, so that far-out numbers give no wrong day.
+    return representable(calendar->dateFromComponents(comps));
 }

@@ -136,7 +136,7 @@ std::optional<fnd::Date> XQCalendarPresenterBase::boundedStep(const fnd::Date& d
 
 void XQCalendarPresenterBase::navigateToDate(const fnd::Date& date, bool animated) {
     XQCalendar* calendar = owner();
-    if (!calendar || date == calendar->displayedDate()) return;
+    if (!calendar || date == calendar->displayedDate() || !fnd::Calendar::isRepresentable(date)) return;
     // While a transition is open, only the swipe's own step moves (and only once): a delegate
     // told of it must not start another transition under it.
     if (_transitionOpen && !std::exchange(_ownStepAllowed, false)) return;

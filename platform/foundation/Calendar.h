@@ -44,6 +44,16 @@ public:
 
     const std::string& identifier() const { return _identifier; }
 
+    // Whether a date lies where every calendar system turns it into fields and back to the
+    // same day: finite, and within 10^12 seconds (about 31,700 years) of 1970. Farther out
+    // ICU pins or rounds (the Chinese calendar first, the rest by 10^14 seconds), and at its
+    // limits it answers month lengths of a billion days.
+    static constexpr TimeInterval representableSeconds = 1e12;
+    static constexpr bool isRepresentable(const Date& date) {
+        const TimeInterval t = date.timeIntervalSince1970();
+        return -representableSeconds <= t && t <= representableSeconds;
+    }
+
     Locale locale() const;
     // nullopt = the current locale (as it is now). Week rules that were not set explicitly
     // follow the locale.

@@ -7,6 +7,7 @@
 
 #include "platform/PlatformExport.h"
 
+#include <limits>
 #include <optional>
 
 namespace fnd {
@@ -29,11 +30,12 @@ public:
     // 1970-01-01 00:00:00 UTC.
     constexpr Date() = default;
 
-    // A NaN interval is stored as 0 so that every Date orders totally and converts to a
-    // calendar date; infinities are kept (they order before and after every finite date).
+    // A NaN interval is stored as an infinity, so that every Date orders totally and none
+    // passes for a real instant (the epoch it once became was shown as a real day); infinities
+    // are kept (they order before and after every finite date). `isFinite` tells them apart.
     static constexpr Date fromTimeIntervalSince1970(TimeInterval seconds) {
         Date d;
-        d._seconds = seconds != seconds ? 0.0 : seconds;
+        d._seconds = seconds != seconds ? std::numeric_limits<TimeInterval>::infinity() : seconds;
         return d;
     }
     static constexpr Date fromTimeIntervalSinceReferenceDate(TimeInterval seconds) {
@@ -46,6 +48,8 @@ public:
     static constexpr Date distantPast() { return fromTimeIntervalSinceReferenceDate(-63114076800.0); }
 
     constexpr TimeInterval timeIntervalSince1970() const { return _seconds; }
+    // False for the infinities (and what NaN became).
+    constexpr bool isFinite() const { return _seconds - _seconds == 0.0; }
     constexpr TimeInterval timeIntervalSinceReferenceDate() const {
         return _seconds - TimeIntervalSince1970AtReferenceDate;
     }

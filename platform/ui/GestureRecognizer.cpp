@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ui {
 
@@ -197,6 +198,8 @@ void GestureRecognizer::commitState(GestureRecognizerState state) {
 }
 
 void GestureRecognizer::sendActions() {
+    const std::shared_ptr<View> view = _view.lock();
+    const std::optional<HeldBranch> held = view ? std::optional<HeldBranch>(std::in_place, *view) : std::nullopt;
     _actions.send(*this, nullptr, 1);
 }
 

@@ -282,6 +282,7 @@ void TouchDispatcher::sendToViews(const Delivery& delivery, Event* event) {
             group->second.push_back(rec->touch);
         }
         for (const auto& [view, touches] : groups) {
+            const HeldBranch held(*view);
             switch (phase) {
             case TouchPhaseBegan:
                 view->touchesBegan(touches, event);

@@ -15,6 +15,12 @@ namespace ui {
 
 OLM_DEFINE_CLASS(View, Responder)
 
+HeldBranch::HeldBranch(View& view) {
+    for (View* v = &view; v != nullptr; v = v->superview()) {
+        if (auto held = v->weak_from_this().lock()) _views.push_back(std::move(held));
+    }
+}
+
 namespace {
 
 template <class T> void eraseItem(std::vector<std::shared_ptr<T>>& list, const T* item) {
@@ -371,6 +377,7 @@ void View::drawLayerInContext(Layer& layer, gfx::GraphicsContext& context) {
     const gfx::Rect clip = context.clipBoundingBox();
     const gfx::Rect rect = clip.contains(whole) ? whole : clip.intersection(whole);
     if (rect.isNull() || rect.isEmpty()) return;
+    const HeldBranch held(*this);
     gfx::pushContext(&context);
     context.saveGState();
     context.clipToRect(rect);
@@ -381,6 +388,7 @@ void View::drawLayerInContext(Layer& layer, gfx::GraphicsContext& context) {
 
 void View::layoutSublayersOfLayer(Layer& layer) {
     if (&layer != _layer.get()) return;
+    const HeldBranch held(*this);
     if (_viewController == nullptr) {
         layoutSubviews();
         return;

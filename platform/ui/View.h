@@ -282,4 +282,16 @@ private:
     bool _autoresizesSubviews = true;
 };
 
+// A view and its ancestors, held while the host calls into the view (layout, drawing, touches,
+// gesture actions): code there may call out to the application, which may let the tree above
+// go (a control released from inside one of its delegate calls), and the frames on the stack
+// go on with these views until they return. Views already being destroyed are skipped.
+class OLMPLATFORM_EXPORT HeldBranch {
+public:
+    explicit HeldBranch(View& view);
+
+private:
+    std::vector<std::shared_ptr<rt::Object>> _views;
+};
+
 } // namespace ui

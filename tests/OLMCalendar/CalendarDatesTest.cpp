@@ -2,7 +2,11 @@
 
 #include "CalendarTestSupport.h"
 
+#include "OLMCalendar/Presenters/Month/XQCalendarMonthPresenter.h"
 #include "platform/foundation/ProcessDefaults.h"
+
+#include <climits>
+#include <cmath>
 
 using namespace cal::test;
 
@@ -94,4 +98,67 @@ TEST_F(CalendarTest, MonthLengthsAndComparisons) {
     EXPECT_EQ(text(XQCalendar::dateWithYear(2024, 2, 30, nullptr)), "2024-03-01");
     EXPECT_EQ(text(calendar->dateWithoutTime(day(2026, 7, 4, 18, 30))), "2026-07-04");
     EXPECT_FALSE(calendar->dateWithoutTime(std::nullopt));
+}
+
+TEST_F(CalendarTest, ADateNoCalendarCanHoldIsRefusedByEverySetter) {
+    // NaN once became the epoch and showed December 1969; 1e300 seconds made a month of 1.7
+    // billion days.
+    const fnd::Date good = day(2026, 12, 20);
+    calendar->setSelectionMode(XQCalendarSelectionModeMultiple);
+    calendar->setSelectedDates({good});
+    takeLog();
+    for (double seconds : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, 2e14}) {
+        const fnd::Date bad = fnd::Date::fromTimeIntervalSince1970(seconds);
+        const auto displayed = calendar->displayedDate();
+        const auto minDate = calendar->minDate();
+        const auto maxDate = calendar->maxDate();
+        const auto selected = calendar->selectedDatesDict();
+        calendar->setDisplayedDate(bad, true);
+        calendar->navigateToDate(bad, true);
+        calendar->setMinDate(bad);
+        calendar->setMaxDate(bad);
+        calendar->setSelectedDates({good, bad});
+        calendar->setSelectedDate(bad);
+        EXPECT_EQ(calendar->displayedDate(), displayed) << seconds;
+        EXPECT_EQ(calendar->minDate(), minDate) << seconds;
+        EXPECT_EQ(calendar->maxDate(), maxDate) << seconds;
+        EXPECT_EQ(calendar->selectedDatesDict(), selected) << seconds;
+        EXPECT_EQ(takeLog(), Log{}) << seconds;
+
+        calendar->setSelectionMode(XQCalendarSelectionModeRange);
+        takeLog();
+        calendar->setSelectedDatesRange(XQDateRange::make(good, bad));
+        EXPECT_FALSE(calendar->dateRange()->endDate()) << seconds;
+        EXPECT_EQ(takeLog(), Log{}) << seconds;
+        calendar->setSelectionMode(XQCalendarSelectionModeMultiple);
+        takeLog();
+    }
+    // Year 1 and year 9999 are real days.
+    calendar->setDisplayedDate(day(1, 1, 1), true);
+    EXPECT_EQ(text(calendar->displayedDate()), "0001-01-01");
+}
+
+TEST_F(CalendarTest, DayArithmeticOnExtremeCountsAnswersNothingInsteadOfOverflowing) {
+    const fnd::Date from = day(2026, 12, 15);
+    for (long count : {LONG_MAX, LONG_MIN, LONG_MAX - 3, 1L << 40}) {
+        EXPECT_FALSE(calendar->dateWithOffset(count, 0, from)) << count;
+        EXPECT_FALSE(calendar->dateWithOffset(0, count, from)) << count;
+        EXPECT_FALSE(calendar->dateWithDay(1, 1, count)) << count;
+        EXPECT_EQ(calendar->weeksInMonth(count), 0) << count;
+    }
+    // Weeks from Monday: LONG_MAX is a multiple of 7 (column 0, Monday), LONG_MIN one short of
+    // one (column 6, Sunday).
+    calendar->setCalendar(gregorianStartingOn(2));
+    EXPECT_FALSE(calendar->isWeekend(LONG_MAX));
+    EXPECT_TRUE(calendar->isWeekend(LONG_MIN));
+    EXPECT_TRUE(calendar->dateWithOffset(400000, 0, from));
+}
+
+TEST(CalendarMonthGrid, RowsAndCellsStayWithinWhatAMonthHolds) {
+    auto calendar = XQCalendar::make(gfx::Rect{0, 0, 320, 400});
+    calendar->setDaysInWeek(1'000'000);
+    calendar->update(true);
+    const auto& month = dynamic_cast<XQCalendarMonthPresenter&>(*calendar->presenter());
+    EXPECT_LE(month.weeksInMonth(), 6);
+    EXPECT_EQ(month.dayCells().size(), month.weekNumberCells().size() * 7);
 }

@@ -152,7 +152,7 @@ bool XQCalendarFlowPresenter::navigateByMonths(long months) {
 
 void XQCalendarFlowPresenter::navigateToDate(const fnd::Date& date, bool animated) {
     XQCalendar* calendar = owner();
-    if (!calendar) return;
+    if (!calendar || !fnd::Calendar::isRepresentable(date)) return;
     auto keepCalendar = rt::sharedFrom(calendar);
     const fnd::Date shown = clampedToBounds(date);
     _content->setContentOffset({0, offsetForDate(shown)}, animated);

@@ -110,7 +110,9 @@ void XQCalendarMonthPresenter::dayCellEventsChanged(XQCalendarDayCell& cell) {
 long XQCalendarMonthPresenter::gridDaysInWeek() {
     XQCalendar* calendar = owner();
     const long d = calendar ? calendar->daysInWeek() : 7;
-    return d < 1 ? 7 : d;
+    // No more columns than the calendar has weekdays, whatever the cache was set to.
+    const long weekdays = calendar ? calendar->calendar()->maximumRangeOfUnit(fnd::CalendarUnitWeekday).length : 7;
+    return d < 1 ? 7 : std::min(d, std::max(weekdays, 1L));
 }
 
 std::optional<fnd::Date> XQCalendarMonthPresenter::dateForRow(long row, long col) {
@@ -144,7 +146,10 @@ long XQCalendarMonthPresenter::computeWeeksInMonth() {
     const long days = cal->rangeOfUnit(fnd::CalendarUnitDay, fnd::CalendarUnitMonth, displayed).length;
     const auto lead = first ? daysFromGridStart(*first) : std::nullopt;
     const long d = gridDaysInWeek();
-    const long cells = std::max(0L, lead.value_or(0)) + std::max(1L, days);
+    // No more rows than the longest month of the calendar fills, whatever ICU answers at the
+    // edges of its range.
+    const long longest = std::max(1L, cal->maximumRangeOfUnit(fnd::CalendarUnitDay).length);
+    const long cells = std::clamp(lead.value_or(0), 0L, d - 1) + std::clamp(days, 1L, longest);
     return (cells + d - 1) / d;
 }
 
@@ -474,6 +479,7 @@ bool XQCalendarMonthPresenter::navigateBack(bool animated) {
 }
 
 void XQCalendarMonthPresenter::navigateToDate(const fnd::Date& date, bool animated) {
+    if (!fnd::Calendar::isRepresentable(date)) return;
     hideInlineEvents(animated);
     XQCalendarPresenterBase::navigateToDate(date, animated);
 }

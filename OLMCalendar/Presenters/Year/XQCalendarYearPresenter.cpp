@@ -288,7 +288,7 @@ void XQCalendarYearPresenter::willMoveToSuperview(ui::View* newSuperview) {
 
 void XQCalendarYearPresenter::navigateToDate(const fnd::Date& requested, bool animated) {
     XQCalendar* calendar = owner();
-    if (!calendar) return;
+    if (!calendar || !fnd::Calendar::isRepresentable(requested)) return;
     auto self = rt::sharedFrom(this);
     const fnd::Date date = clampedDate(requested);
     _collection->setContentOffset({0, offsetForDate(date)}, animated);

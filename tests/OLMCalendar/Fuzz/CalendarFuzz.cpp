@@ -4,6 +4,7 @@
 #include "OLMCalendar/Presenters/Day/XQCalendarDayViewPresenter.h"
 #include "OLMCalendar/Presenters/Month/Cells/XQCalendarDayCell.h"
 #include "OLMCalendar/Presenters/Month/XQCalendarMonthPresenter.h"
+#include "OLMCalendar/Presenters/Year/XQCalendarYearPresenter.h"
 #include "OLMCalendar/XQCalendarEvent.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -52,9 +54,14 @@ const char* const kLocales[] = {"",      "he_IL@calendar=hebrew", "ja_JP@calenda
 // How the data source answers the callback form (0: no data source).
 enum SourceMode : long { NoSource, Sync, Now, Late, Twice, OtherThread, Never, SourceModes };
 
-// Which delegate call an armed action waits for, and what it does there.
-enum Hook : long { WillNavigate, DidNavigate, DidSelect, DidChangeViewMode, DidTapCell, PresenterBegin,
-                   PresenterFinish, ShouldSelect, Hooks };
+// Which delegate or data-source call an armed action waits for, and what it does there:
+// every call the calendar, its presenters and cells make out to the application.
+enum Hook : long {
+    WillNavigate, DidNavigate, DidSelect, DidChangeViewMode, DidTapCell, PresenterBegin, PresenterFinish,
+    ShouldSelect, DidDeselect, ViewForCell, UpdateVisuals, ShapeForEvent, TextForEvent, EventsForDate,
+    EventsFromDate, InlineShow, InlineHide, InlineRowVisuals, InlineEventSelected, YearMonthText,
+    YearDayBackground, YearDayAttributes, Hooks
+};
 enum Armed : long { DestroyCalendar, SwitchViewMode, RangeSelection, RefuseSelection, NavigateOn, ArmedKinds };
 
 fnd::Date nowPlusDays(double days) {
@@ -62,9 +69,11 @@ fnd::Date nowPlusDays(double days) {
 }
 
 struct Harness;
+bool fireHook(Harness& harness, long hook, XQCalendar& calendar);
 
 class FuzzSource : public XQCalendarDataSource {
 public:
+    explicit FuzzSource(Harness& harness) : _harness(harness) {}
     SourceMode mode = Now;
     unsigned long requests = 0;
 
@@ -84,12 +93,14 @@ public:
         event->setTitle("fuzz");
         return {event};
     }
-    std::optional<XQCalendarEvents> calendarEventsForDate(XQCalendar&, const fnd::Date& date) override {
+    std::optional<XQCalendarEvents> calendarEventsForDate(XQCalendar& calendar, const fnd::Date& date) override {
         if (mode != Sync) return std::nullopt;
+        fireHook(_harness, EventsForDate, calendar);
         return eventsAt(date);
     }
-    bool calendarEventsFromDate(XQCalendar&, const fnd::Date& from, const fnd::Date&,
+    bool calendarEventsFromDate(XQCalendar& calendar, const fnd::Date& from, const fnd::Date&,
                                 EventsCallback callback) override {
+        fireHook(_harness, EventsFromDate, calendar);
         switch (mode) {
         case Now:
             callback(eventsAt(from));
@@ -112,9 +123,12 @@ public:
         }
         return true;
     }
+
+private:
+    Harness& _harness;
 };
 
-class FuzzDelegate : public XQCalendarDelegate, public XQCalendarPresenterDelegate {
+class FuzzDelegate : public XQCalendarDelegate, public XQCalendarPresenterDelegate, public XQCalendarYearPresenterDelegate {
 public:
     explicit FuzzDelegate(Harness& harness) : _harness(harness) {}
     bool calendarShouldSelectDate(XQCalendar& calendar, const std::optional<fnd::Date>&) override;
@@ -123,6 +137,21 @@ public:
     void calendarDidNavigateToDate(XQCalendar& calendar, const fnd::Date&) override;
     void calendarDidChangedViewModeFrom(XQCalendar& calendar, XQCalendarViewMode, XQCalendarViewMode) override;
     void calendarDidTapCell(XQCalendar& calendar, ui::View&) override;
+    void calendarDidDeselectedDate(XQCalendar& calendar, const fnd::Date&) override;
+    std::shared_ptr<XQCalendarCell> calendarViewForCellOfKind(XQCalendar& calendar, XQCalendarCellType) override;
+    void calendarUpdateVisualsForCell(XQCalendar& calendar, XQCalendarCell& cell) override;
+    std::optional<std::shared_ptr<XQShape>> calendarShapeForEvent(XQCalendar& calendar,
+                                                                  const XQCalendarEventRef&) override;
+    std::optional<std::string> calendarTextForEvent(XQCalendar& calendar, const XQCalendarEventRef&) override;
+    void monthPresenterUpdateVisualsForInlineEventCell(XQCalendarMonthPresenter& presenter,
+                                                       XQCalendarInlineViewTableViewCell&) override;
+    void monthPresenterInlineEventSelected(XQCalendarMonthPresenter& presenter, const XQCalendarEventRef&) override;
+    std::optional<std::string> calendarYearPresenterTextForYearMonth(XQCalendar& calendar, XQCalendarYearPresenter&,
+                                                                     long, long) override;
+    void calendarDrawBackgroundForYearMonthDateInRect(XQCalendar& calendar, long, long, long, const gfx::Rect&) override;
+    bool drawsBackgroundForDays() const override { return true; }
+    std::optional<gfx::TextAttributes> calendarTextAttributesForYearMonthDate(XQCalendar& calendar, long, long,
+                                                                              long) override;
     void presenterBeginTransition(XQCalendarPresenter&, XQViewTransition& transition) override;
     void presenterFinishTransition(XQCalendarPresenter&, XQViewTransition& transition, bool) override;
     void monthPresenterInlineEventsViewDidShowForCell(XQCalendarMonthPresenter& presenter,
@@ -140,13 +169,15 @@ struct Snapshot {
     std::optional<fnd::Date> minDate;
     std::optional<fnd::Date> maxDate;
     std::set<double> selected; // time stamps of every selected date and range end
+
+    bool operator==(const Snapshot&) const = default;
 };
 
 struct Harness {
     std::unique_ptr<ui::TestDriver> driver;
     std::shared_ptr<XQCalendar> calendar;
     std::shared_ptr<FuzzDelegate> delegate;
-    std::shared_ptr<FuzzSource> source = std::make_shared<FuzzSource>();
+    std::shared_ptr<FuzzSource> source = std::make_shared<FuzzSource>(*this);
     SourceMode sourceMode = NoSource;
     std::optional<Failure> failure;
     std::size_t stepIndex = 0;
@@ -206,13 +237,15 @@ struct Harness {
     }
 
     void makeCalendar() {
-        calendar = XQCalendar::make(gfx::Rect{{0, 0}, kSize});
+        // Set up before the harness knows it: a delegate call meanwhile does not destroy it.
+        auto made = XQCalendar::make(gfx::Rect{{0, 0}, kSize});
         // Short waits for events asked synchronously: a data source that never answers costs
         // the wait each time (answers handed to the main queue come while it is drained).
-        calendar->setEventsWaitTimeout(0.002);
-        calendar->setDelegate(delegate);
-        if (sourceMode != NoSource) calendar->setDataSource(source);
-        driver->window()->addSubview(calendar);
+        made->setEventsWaitTimeout(0.002);
+        made->setDelegate(delegate);
+        if (sourceMode != NoSource) made->setDataSource(source);
+        driver->window()->addSubview(made);
+        calendar = std::move(made);
         adoptPresenter();
         seenDisplayed.insert(calendar->displayedDate().timeIntervalSince1970());
     }
@@ -226,6 +259,10 @@ struct Harness {
     // no finish is heard whose begin was not.
     void adoptPresenter() {
         if (!calendar) return;
+        if (auto* year = dynamic_cast<XQCalendarYearPresenter*>(calendar->presenter().get())) {
+            if (!year->delegate()) year->setDelegate(delegate);
+            return;
+        }
         auto* base = dynamic_cast<XQCalendarPresenterBase*>(calendar->presenter().get());
         if (!base || base->delegate() || base->isTransitionOpen()) return;
         base->setDelegate(delegate);
@@ -299,6 +336,7 @@ struct Harness {
     void checkCellStates();
     void scroll(const Step& step);
     void render();
+    void badDate(const Step& step);
 };
 
 bool FuzzDelegate::calendarShouldSelectDate(XQCalendar& calendar, const std::optional<fnd::Date>&) {
@@ -329,11 +367,59 @@ void FuzzDelegate::calendarDidChangedViewModeFrom(XQCalendar& calendar, XQCalend
 void FuzzDelegate::calendarDidTapCell(XQCalendar& calendar, ui::View&) {
     _harness.fire(DidTapCell, calendar);
 }
+void FuzzDelegate::calendarDidDeselectedDate(XQCalendar& calendar, const fnd::Date&) {
+    _harness.fire(DidDeselect, calendar);
+}
+std::shared_ptr<XQCalendarCell> FuzzDelegate::calendarViewForCellOfKind(XQCalendar& calendar, XQCalendarCellType) {
+    _harness.fire(ViewForCell, calendar);
+    return nullptr;
+}
+void FuzzDelegate::calendarUpdateVisualsForCell(XQCalendar& calendar, XQCalendarCell& cell) {
+    // Days of even number draw their events as text, so that the text of an event is asked.
+    if (auto* day = dynamic_cast<XQCalendarDayCell*>(&cell); day && day->date()) {
+        const auto number = calendar.calendar()->component(fnd::CalendarUnitDay, *day->date());
+        day->style().setDisplayEventsAsText(number % 2 == 0);
+    }
+    _harness.fire(UpdateVisuals, calendar);
+}
+std::optional<std::shared_ptr<XQShape>> FuzzDelegate::calendarShapeForEvent(XQCalendar& calendar,
+                                                                            const XQCalendarEventRef&) {
+    _harness.fire(ShapeForEvent, calendar);
+    return std::nullopt;
+}
+std::optional<std::string> FuzzDelegate::calendarTextForEvent(XQCalendar& calendar, const XQCalendarEventRef&) {
+    _harness.fire(TextForEvent, calendar);
+    return std::nullopt;
+}
+std::optional<std::string> FuzzDelegate::calendarYearPresenterTextForYearMonth(XQCalendar& calendar,
+                                                                               XQCalendarYearPresenter&, long, long) {
+    _harness.fire(YearMonthText, calendar);
+    return std::nullopt;
+}
+void FuzzDelegate::calendarDrawBackgroundForYearMonthDateInRect(XQCalendar& calendar, long, long, long,
+                                                                const gfx::Rect&) {
+    _harness.fire(YearDayBackground, calendar);
+}
+std::optional<gfx::TextAttributes> FuzzDelegate::calendarTextAttributesForYearMonthDate(XQCalendar& calendar, long,
+                                                                                        long, long) {
+    _harness.fire(YearDayAttributes, calendar);
+    return std::nullopt;
+}
+bool fireHook(Harness& harness, long hook, XQCalendar& calendar) {
+    return harness.fire(static_cast<Hook>(hook), calendar);
+}
 // The presenter's calendar as the presenter sees it: none while the calendar is going away
 // (its destructor ends the presenters' transitions).
 XQCalendar* ownerOf(XQCalendarPresenter& presenter) {
     auto* base = dynamic_cast<XQCalendarPresenterBase*>(&presenter);
     return base ? base->owner() : nullptr;
+}
+void FuzzDelegate::monthPresenterUpdateVisualsForInlineEventCell(XQCalendarMonthPresenter& presenter,
+                                                                 XQCalendarInlineViewTableViewCell&) {
+    if (XQCalendar* calendar = ownerOf(presenter)) _harness.fire(InlineRowVisuals, *calendar);
+}
+void FuzzDelegate::monthPresenterInlineEventSelected(XQCalendarMonthPresenter& presenter, const XQCalendarEventRef&) {
+    if (XQCalendar* calendar = ownerOf(presenter)) _harness.fire(InlineEventSelected, *calendar);
 }
 
 void FuzzDelegate::presenterBeginTransition(XQCalendarPresenter& presenter, XQViewTransition& transition) {
@@ -348,26 +434,38 @@ void FuzzDelegate::presenterFinishTransition(XQCalendarPresenter& presenter, XQV
 void FuzzDelegate::monthPresenterInlineEventsViewDidShowForCell(XQCalendarMonthPresenter& presenter,
                                                                 XQCalendarDayCell& cell) {
     Harness::Heard* heard = _harness.heard(presenter);
-    if (!heard) return;
-    if (heard->shown) _harness.fail("inline list", "shown again before its hide was reported");
-    heard->shown = &cell;
-    heard->shownDay = cell.date();
+    if (heard) {
+        if (heard->shown) _harness.fail("inline list", "shown again before its hide was reported");
+        heard->shown = &cell;
+        heard->shownDay = cell.date();
+    }
+    if (XQCalendar* calendar = ownerOf(presenter)) _harness.fire(InlineShow, *calendar);
 }
 void FuzzDelegate::monthPresenterInlineEventsViewDidHideForCell(XQCalendarMonthPresenter& presenter,
                                                                 XQCalendarDayCell& cell) {
     Harness::Heard* heard = _harness.heard(presenter);
-    if (!heard) return;
-    if (heard->shown != &cell) _harness.fail("inline list", "a hide reported for a cell not reported shown");
-    else if (cell.date() != heard->shownDay)
-        _harness.fail("inline list", "the hide names " + cal::test::text(cell.date()) + ", the list showed " +
-                                         cal::test::text(heard->shownDay));
-    heard->shown = nullptr;
+    if (heard) {
+        if (heard->shown != &cell) _harness.fail("inline list", "a hide reported for a cell not reported shown");
+        else if (cell.date() != heard->shownDay)
+            _harness.fail("inline list", "the hide names " + cal::test::text(cell.date()) + ", the list showed " +
+                                             cal::test::text(heard->shownDay));
+        heard->shown = nullptr;
+    }
+    if (XQCalendar* calendar = ownerOf(presenter)) _harness.fire(InlineHide, *calendar);
 }
 
 void Harness::apply(const Step& step) {
     if (!calendar) makeCalendar();
     XQCalendar& c = *calendar;
-    auto keep = calendar; // a delegate call may destroy it; it lives to the end of the step
+    // The application holds its calendar while it calls it, so a delegate call that lets it
+    // go frees it at the end of the step. What the host does (touches, the clock, the run
+    // loop, frames) holds nothing: a delegate call there frees the calendar there and then,
+    // and those steps do not touch `c`.
+    const bool byHost = step.action == Action::Tap || step.action == Action::Pan || step.action == Action::Pinch ||
+                        step.action == Action::Clock || step.action == Action::Drain ||
+                        step.action == Action::Settle || step.action == Action::Scroll ||
+                        step.action == Action::Render;
+    const auto keep = byHost ? nullptr : calendar;
     switch (step.action) {
     case Action::Tap:
         driver->tap({step.x, step.y}, static_cast<int>(step.a));
@@ -547,6 +645,9 @@ void Harness::apply(const Step& step) {
     case Action::Render:
         render();
         break;
+    case Action::BadDate:
+        badDate(step);
+        break;
     default:
         break;
     }
@@ -704,6 +805,44 @@ void Harness::render() {
     if (!image) return fail("frame", "the window made no frame");
     for (int y = 0; y < image->pixelHeight(); ++y)
         mix(image->data() + static_cast<std::size_t>(y) * image->stride(), static_cast<std::size_t>(image->pixelWidth()) * 4);
+}
+
+// A date no calendar can hold given to a date setter: refused, nothing changes.
+void Harness::badDate(const Step& step) {
+    static const double seconds[] = {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL, 1e300, -1e300,
+                                     2e14, -2e14};
+    const fnd::Date bad = fnd::Date::fromTimeIntervalSince1970(seconds[static_cast<std::size_t>(step.b) % std::size(seconds)]);
+    const fnd::Date good = nowPlusDays(step.x);
+    XQCalendar& c = *calendar;
+    const Snapshot before = snapshot();
+    switch (step.a) {
+    case 0:
+        c.setDisplayedDate(bad, true);
+        break;
+    case 1:
+        c.setMinDate(bad);
+        break;
+    case 2:
+        c.setMaxDate(bad);
+        break;
+    case 3:
+        c.setSelectedDate(bad);
+        break;
+    case 4:
+        c.setSelectedDates({good, bad});
+        break;
+    case 5:
+        c.setSelectedDatesRange(XQDateRange::make(good, bad));
+        break;
+    case 6:
+        c.setSelectedDatesRange(XQDateRange::make(bad, good), good);
+        break;
+    default:
+        c.navigateToDate(bad, step.c != 0);
+        break;
+    }
+    if (calendar && snapshot() != before)
+        fail("bad date", fnd::stringWithFormat("setter %ld took %s", step.a, describe(step)));
 }
 
 bool hasTransitionView(const ui::View& view) {
@@ -864,6 +1003,7 @@ Step drawStep(Random& r) {
         {Action::Clock, 8},         {Action::Drain, 3},        {Action::Settle, 3},
         {Action::ArmDelegate, 3},   {Action::Destroy, 1},      {Action::SetLocale, 2},
         {Action::MonthOptions, 4},  {Action::Scroll, 8},       {Action::Render, 3},
+        {Action::BadDate, 2},
     };
     int total = 0;
     for (const auto& w : weights)
@@ -978,6 +1118,12 @@ Step drawStep(Random& r) {
     case Action::Clock:
         s.x = r.chance(0.7) ? r.real(0, 0.2) : r.real(0, 1.5);
         break;
+    case Action::BadDate:
+        s.a = r.integer(0, 7);
+        s.b = r.integer(0, 6);
+        s.c = r.integer(0, 1);
+        s.x = r.real(-100, 100);
+        break;
     case Action::ArmDelegate:
         s.a = r.integer(0, Hooks - 1);
         s.b = r.integer(0, ArmedKinds - 1);
@@ -994,7 +1140,7 @@ const char* actionName(Action action) {
         "tap",        "pan",      "pinch",  "setViewMode", "setSelectionMode", "setBounds", "setDisplayedDate",
         "navigateToDate", "navigate", "reload", "select",   "setTransition",    "setCalendar", "setDataSource",
         "askEvents",  "clock",    "drain",  "settle",      "armDelegate",      "destroy",   "setLocale",
-        "monthOptions", "scroll", "render"};
+        "monthOptions", "scroll", "render",   "badDate"};
     static_assert(std::size(names) == static_cast<std::size_t>(Action::Count));
     return names[static_cast<std::size_t>(action)];
 }

@@ -8,7 +8,8 @@
 // another thread or never, calendars of other systems and time zones, locales, the month
 // presenter's settings (inline list or popover, hidden parts), drags, flicks, pinches and
 // offsets inside any scroll view of the calendar (collections, the day's time line, lists),
-// frames, and the calendar destroyed at any step, also from inside a delegate call. After
+// frames, and the calendar destroyed at any step, also from inside any delegate or
+// data-source call (freed there and then when the host made the call). After
 // every step the invariants below are checked; a failing sequence is shortened to the few
 // steps that still fail.
 //
@@ -30,6 +31,8 @@
 // - a frame made by damage equals the same frame made whole;
 // - a navigation step that answers YES shows another period, one that answers NO moved
 //   nothing;
+// - a date setter given a date no calendar can hold (not finite, or beyond ICU's years)
+//   changes nothing;
 // - the calendar still navigates at the end.
 //
 // Presenters join by taking their view mode's entry in the presenter class table: the
@@ -72,6 +75,7 @@ enum class Action {
     MonthOptions,
     Scroll,
     Render,
+    BadDate,
     Count
 };
 

@@ -46,10 +46,16 @@ TEST(Date, OrdersTotallyAndConvertsBetweenEpochs) {
     EXPECT_EQ(ref.dateByAddingTimeInterval(-1).compare(ref), OrderedAscending);
     EXPECT_EQ(ref.compare(ref.dateByAddingTimeInterval(-1)), OrderedDescending);
     EXPECT_EQ(ref.compare(Date::fromTimeIntervalSince1970(978307200.0)), OrderedSame);
-    // NaN would break every ordering and calendar computation: it is stored as the epoch.
+    // NaN would break every ordering: it is stored as an infinity, which no calendar takes
+    // for a day (it once became the epoch, a real day).
     const Date nan = Date::fromTimeIntervalSince1970(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(nan, Date());
-    EXPECT_EQ(nan.compare(Date()), OrderedSame);
+    EXPECT_FALSE(nan.isFinite());
+    EXPECT_EQ(nan.compare(Date::distantFuture()), OrderedDescending);
+    EXPECT_TRUE(ref.isFinite());
+    EXPECT_FALSE(Calendar::isRepresentable(nan));
+    EXPECT_FALSE(Calendar::isRepresentable(Date::fromTimeIntervalSince1970(-1e300)));
+    EXPECT_TRUE(Calendar::isRepresentable(Date::distantPast()));
+    EXPECT_TRUE(Calendar::isRepresentable(Date::fromTimeIntervalSince1970(253402300799.0))); // 9999-12-31
 }
 
 TEST(Date, NowComesFromTheSettableClock) {

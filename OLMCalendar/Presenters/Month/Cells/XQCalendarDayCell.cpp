@@ -196,7 +196,11 @@ std::string XQCalendarDayCell::textForEvent(const XQCalendarEventRef& event) con
 }
 
 gfx::TextAttributes XQCalendarDayCell::textAttributesForEvent(const XQCalendarEventRef& event) const {
-    const XQCalendarDayCellStyle& s = style();
+    return textAttributesForEvent(event, style());
+}
+
+gfx::TextAttributes XQCalendarDayCell::textAttributesForEvent(const XQCalendarEventRef& event,
+                                                              const XQCalendarDayCellStyle& s) {
     gfx::TextAttributes attributes;
     attributes.foregroundColor = event && event->isAllDay() ? s.allDayEventTextColor() : s.eventTextColor();
     attributes.font = s.eventFont();

@@ -79,13 +79,13 @@ public:
     std::string textForEvent(const XQCalendarEventRef& event) const;
     // The colour (all-day or timed), font and paragraph style of an event's text.
     gfx::TextAttributes textAttributesForEvent(const XQCalendarEventRef& event) const;
+    static gfx::TextAttributes textAttributesForEvent(const XQCalendarEventRef& event, const XQCalendarDayCellStyle& style);
 
     void touchesEnded(const ui::TouchSet& touches, ui::Event* event) override;
 
     // The shape with the range band, then the events.
     void drawRect(const gfx::Rect& rect) override;
     void drawEvents(gfx::GraphicsContext& context, const gfx::Rect& rect);
-    void drawEventsAsText(gfx::GraphicsContext& context, const gfx::Rect& rect);
 
 protected:
     friend struct rt::Access;
@@ -97,6 +97,9 @@ protected:
 private:
     void loadEvents(XQCalendar& calendar, const fnd::Date& date, bool again);
     void storeEvents(XQCalendarEvents events);
+    // `events` and `style` are held by drawEvents for the whole drawing.
+    void drawEventsAsText(gfx::GraphicsContext& context, const gfx::Rect& rect, const XQCalendarEvents& events,
+                          const XQCalendarDayCellStyle& style);
     void drawRangeBand(gfx::GraphicsContext& context, const gfx::Rect& shapeRect, gfx::Float width);
 
     std::optional<fnd::Date> _date;

@@ -72,15 +72,20 @@ void XQCalendarDayCell::drawRangeBand(gfx::GraphicsContext& context, const gfx::
 
 void XQCalendarDayCell::drawEvents(gfx::GraphicsContext& context, const gfx::Rect& rect) {
     if (_events.empty()) return;
-    const XQCalendarDayCellStyle& s = style();
+    // The events and the style are held for the whole drawing: the delegate, asked for each
+    // event's shape or text, may attach the cell to another day or give it another style.
+    // Drawing then stops; the new attach has asked for a drawing of its own.
+    const XQCalendarEvents events = _events;
+    const auto heldStyle = cellStyle();
+    const auto& s = static_cast<const XQCalendarDayCellStyle&>(*heldStyle);
     if (s.displayEventsAsText()) {
-        drawEventsAsText(context, rect);
+        drawEventsAsText(context, rect, events, s);
         return;
     }
     const gfx::Float W = rect.size.width;
     const gfx::Float H = rect.size.height;
     const bool vertical = s.eventOrientation() == XQCalendarEventOrientationVertical;
-    std::size_t n = _events.size();
+    std::size_t n = events.size();
     if (s.maxEventsCount() > 0) n = std::min(n, static_cast<std::size_t>(s.maxEventsCount()));
 
     const std::shared_ptr<XQShape> eventShape = s.eventShape();
@@ -113,12 +118,14 @@ void XQCalendarDayCell::drawEvents(gfx::GraphicsContext& context, const gfx::Rec
 
     const auto owner = this->owner();
     const auto delegate = owner ? owner->delegate() : nullptr;
+    const std::uint64_t attach = _attachCount;
     for (std::size_t i = 0; i < n; ++i) {
-        const XQCalendarEventRef& event = _events[i];
+        const XQCalendarEventRef& event = events[i];
         if (event) {
             std::shared_ptr<XQShape> shape = eventShape;
             if (delegate)
                 if (auto custom = delegate->calendarShapeForEvent(*owner, event)) shape = std::move(*custom);
+            if (_attachCount != attach) break;
             if (shape) shape->drawInContext(&context, {x + size.width / 2, y + size.height / 2},
                                            drawingsOf(eventFill(event)));
         }
@@ -135,9 +142,8 @@ void XQCalendarDayCell::drawMoreLine(long count, gfx::Point at) const {
     gfx::drawAtPoint(text, at, fontAttributes(style().eventFont(), gfx::colors::gray()));
 }
 
-void XQCalendarDayCell::drawEventsAsText(gfx::GraphicsContext& context, const gfx::Rect& rect) {
-    (void)context;
-    const XQCalendarDayCellStyle& s = style();
+void XQCalendarDayCell::drawEventsAsText(gfx::GraphicsContext& context, const gfx::Rect& rect,
+                                         const XQCalendarEvents& events, const XQCalendarDayCellStyle& s) {
     const gfx::Float W = rect.size.width;
     const gfx::Float H = rect.size.height;
     const gfx::EdgeInsets& insets = s.eventInsets();
@@ -149,14 +155,17 @@ void XQCalendarDayCell::drawEventsAsText(gfx::GraphicsContext& context, const gf
     const gfx::Float lh = gfx::sizeWithAttributes("ABC", fontAttributes(s.eventFont())).height;
     const gfx::Float spacing = s.eventSpacing();
     const auto owner = this->owner();
-    const long held = static_cast<long>(_events.size());
+    const long held = static_cast<long>(events.size());
+    const long original = _originalEventsCount;
+    const std::uint64_t attach = _attachCount;
 
     gfx::Float y = insets.top;
     gfx::Float h = lh;
     long drawn = 0;
-    for (const XQCalendarEventRef& event : _events) {
+    for (const XQCalendarEventRef& event : events) {
         const std::string text = textForEvent(event);
-        const gfx::TextAttributes attributes = textAttributesForEvent(event);
+        if (_attachCount != attach) return;
+        const gfx::TextAttributes attributes = textAttributesForEvent(event, s);
         h = s.wrapEventText() ? gfx::boundingRectWithSize(text, {tw, H - y},
                                                           gfx::StringDrawingUsesLineFragmentOrigin |
                                                               gfx::StringDrawingUsesFontLeading,
@@ -165,7 +174,7 @@ void XQCalendarDayCell::drawEventsAsText(gfx::GraphicsContext& context, const gf
                               : gfx::sizeWithAttributes("ABC", attributes).height;
         if (y + h + lh + spacing > limit) {
             // Counted from every event the data source gave, also those cut by maxEventsCount.
-            drawMoreLine(std::max(_originalEventsCount, held) - drawn, {left, y});
+            drawMoreLine(std::max(original, held) - drawn, {left, y});
             return;
         }
         if (event) {
@@ -189,5 +198,5 @@ void XQCalendarDayCell::drawEventsAsText(gfx::GraphicsContext& context, const gf
         y += h + spacing;
         ++drawn;
     }
-    if (held < _originalEventsCount && y + h < limit) drawMoreLine(_originalEventsCount - held, {left, y});
+    if (held < original && y + h < limit) drawMoreLine(original - held, {left, y});
 }
