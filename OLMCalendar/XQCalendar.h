@@ -172,6 +172,9 @@ public:
     // --- Date arithmetic.
     // The number of weekdays (cached; 0 recomputes).
     long daysInWeek();
+    // The days of a grid row: daysInWeek within 1...the calendar's weekday count (that count
+    // when daysInWeek is below 1), whatever the cache was set to.
+    long gridDaysInWeek();
     void setDaysInWeek(long days) { _daysInWeek = days; }
     // The number of weeks that the month `months` away from the displayed one touches.
     long weeksInMonth(long months) const;

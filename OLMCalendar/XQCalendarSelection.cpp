@@ -175,6 +175,12 @@ long XQCalendar::daysInWeek() {
     return _daysInWeek;
 }
 
+long XQCalendar::gridDaysInWeek() {
+    const long weekdays = std::max(_calendar->maximumRangeOfUnit(fnd::CalendarUnitWeekday).length, 1L);
+    const long d = daysInWeek();
+    return d < 1 ? weekdays : std::min(d, weekdays);
+}
+
 long XQCalendar::weeksInMonth(long months) const {
     const auto date = _calendar->dateByAddingUnit(fnd::CalendarUnitMonth, months, _displayedDate);
     if (!date || !fnd::Calendar::isRepresentable(*date)) return 0;
@@ -201,7 +207,7 @@ std::optional<fnd::Date> XQCalendar::dateWithOffset(long offset, long months, co
     // roll into the previous month).
     const long weekday = _calendar->component(fnd::CalendarUnitWeekday, *first);
     const long firstWeekday = _calendar->firstWeekday();
-    const long n = daysInWeek();
+    const long n = gridDaysInWeek();
     const long day = weekday < firstWeekday ? 1 - (n + weekday - firstWeekday) : 1 - (weekday - firstWeekday);
     // An offset beyond the days the calendar holds answers nothing; within them the sum
     // cannot overflow.

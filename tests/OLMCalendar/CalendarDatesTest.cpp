@@ -152,6 +152,11 @@ TEST_F(CalendarTest, DayArithmeticOnExtremeCountsAnswersNothingInsteadOfOverflow
     EXPECT_FALSE(calendar->isWeekend(LONG_MAX));
     EXPECT_TRUE(calendar->isWeekend(LONG_MIN));
     EXPECT_TRUE(calendar->dateWithOffset(400000, 0, from));
+    // A days-per-week cache set to anything gives grids of at most a week's days.
+    const auto firstCell = calendar->dateWithOffset(0, 0, from);
+    calendar->setDaysInWeek(LONG_MAX);
+    EXPECT_EQ(calendar->gridDaysInWeek(), 7);
+    EXPECT_EQ(calendar->dateWithOffset(0, 0, from), firstCell);
 }
 
 TEST(CalendarMonthGrid, RowsAndCellsStayWithinWhatAMonthHolds) {

@@ -49,8 +49,7 @@ XQCalendarDayViewPresenter::~XQCalendarDayViewPresenter() = default;
 
 long XQCalendarDayViewPresenter::daysInWeek() const {
     XQCalendar* calendar = owner();
-    const long d = calendar ? calendar->daysInWeek() : 7;
-    return d < 1 ? 7 : d;
+    return calendar ? calendar->gridDaysInWeek() : 7;
 }
 
 // --- Cells.

@@ -47,8 +47,7 @@ XQCalendar* XQCalendarFlowPresenter::owner() const {
 
 long XQCalendarFlowPresenter::daysInWeek() const {
     XQCalendar* calendar = owner();
-    const long d = calendar ? calendar->daysInWeek() : 7;
-    return d < 1 ? 7 : d;
+    return calendar ? calendar->gridDaysInWeek() : 7;
 }
 
 double XQCalendarFlowPresenter::rowHeight() const {

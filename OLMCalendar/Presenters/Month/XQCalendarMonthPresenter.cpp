@@ -109,10 +109,7 @@ void XQCalendarMonthPresenter::dayCellEventsChanged(XQCalendarDayCell& cell) {
 
 long XQCalendarMonthPresenter::gridDaysInWeek() {
     XQCalendar* calendar = owner();
-    const long d = calendar ? calendar->daysInWeek() : 7;
-    // No more columns than the calendar has weekdays, whatever the cache was set to.
-    const long weekdays = calendar ? calendar->calendar()->maximumRangeOfUnit(fnd::CalendarUnitWeekday).length : 7;
-    return d < 1 ? 7 : std::min(d, std::max(weekdays, 1L));
+    return calendar ? calendar->gridDaysInWeek() : 7;
 }
 
 std::optional<fnd::Date> XQCalendarMonthPresenter::dateForRow(long row, long col) {

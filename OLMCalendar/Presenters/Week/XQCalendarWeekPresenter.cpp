@@ -19,8 +19,7 @@ std::optional<fnd::Date> XQCalendarWeekPresenter::dateForRow(long row, long col)
     const fnd::Date displayed = calendar->displayedDate();
     const long w = cal->component(fnd::CalendarUnitWeekday, displayed);
     const long f = cal->firstWeekday();
-    long d = calendar->daysInWeek();
-    if (d < 1) d = 7;
+    const long d = calendar->gridDaysInWeek();
     const long back = w < f ? d + w - f : w - f;
     const auto day = calendar->dateWithoutTime(displayed);
     return day ? cal->dateByAddingUnit(fnd::CalendarUnitDay, col - back, *day) : std::nullopt;
@@ -29,8 +28,7 @@ std::optional<fnd::Date> XQCalendarWeekPresenter::dateForRow(long row, long col)
 std::optional<fnd::Date> XQCalendarWeekPresenter::step(long weeks) {
     XQCalendar* calendar = owner();
     if (!calendar) return std::nullopt;
-    long d = calendar->daysInWeek();
-    if (d < 1) d = 7;
+    const long d = calendar->gridDaysInWeek();
     return calendar->calendar()->dateByAddingUnit(fnd::CalendarUnitDay, weeks * d, calendar->displayedDate());
 }
 

@@ -74,7 +74,7 @@ void XQCalendarMonthView::attachWithCalendar(XQCalendar* calendar, XQCalendarYea
     const auto& cal = calendar->calendar();
     const long weekday = cal->component(fnd::CalendarUnitWeekday, *_date);
     const long first = cal->firstWeekday();
-    const long days = std::max(1L, calendar->daysInWeek());
+    const long days = calendar->gridDaysInWeek();
     _firstDayIndex = weekday < first ? days + weekday - first : weekday - first;
     const long monthDays = cal->rangeOfUnit(fnd::CalendarUnitDay, fnd::CalendarUnitMonth, *_date).length;
     _lastDayIndex = monthDays + _firstDayIndex - 1;
@@ -88,7 +88,7 @@ void XQCalendarMonthView::drawRect(const gfx::Rect&) {
     if (!calendar || !presenter || !context || !_date) return;
 
     const gfx::Rect rect = bounds();
-    const long columns = std::max(1L, calendar->daysInWeek());
+    const long columns = calendar->gridDaysInWeek();
     const double cellW = rect.size.width / static_cast<double>(columns);
     const double cellH = rect.size.height / rowsDrawn;
     auto delegate = presenter->delegate();
