@@ -378,11 +378,13 @@ void XQCalendarYearPresenter::collectionViewDidSelectItemAtIndexPath(ui::Collect
     const fnd::Date date = *cell->monthView()->date();
     if (auto delegate = calendar->delegate()) delegate->calendarDidSelectDate(*calendar, date);
     if (!calendar->allowPinchZoom() || !isDateSelectable(date)) return;
-    const bool changed = date != calendar->displayedDate();
-    calendar->setDisplayedDate(date, true);
+    // The month opens on its first day within the bounds, brought there before the move is
+    // told: a delegate that changes the view mode when told leaves no year view to do it.
+    const fnd::Date shown = clampedDate(date);
+    const bool changed = shown != calendar->displayedDate();
+    calendar->setDisplayedDate(shown, true);
     calendar->setViewMode(XQCalendarViewModeMonth, true, XQViewTransitionDirectionForward, false);
-    // The date then displayed: the update may have brought the month's first day into the
-    // bounds.
+    // The date then displayed (a delegate may have moved on meanwhile).
     if (changed) presenters::tellDidNavigate(calendar);
 }
 

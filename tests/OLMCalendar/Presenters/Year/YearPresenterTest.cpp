@@ -12,6 +12,7 @@
 #include "tests/OLMCalendar/CalendarTestSupport.h"
 
 #include <cmath>
+#include <utility>
 
 namespace cal::test {
 
@@ -212,18 +213,34 @@ TEST_F(YearPresenterTest, ATapOnAMonthReportsItsFirstDayAndOpensIt) {
     EXPECT_FALSE(calendar->transition());
 }
 
-// Bounds that hold only part of the tapped month: the move is reported with the day then
-// displayed, where the update brought the month's first day.
-TEST_F(YearPresenterTest, ATapOnAMonthPartlyOutOfBoundsReportsTheDayShown) {
-    calendar->setMinDate(day(2026, 5, 6));
-    calendar->setMaxDate(day(2026, 5, 6));
-    auto may = cell(0, 4);
-    ASSERT_TRUE(may);
-    log.clear();
-    driver->tap(*may);
-    driver->runUntilIdle();
-    EXPECT_EQ(text(calendar->displayedDate()), "2026-05-06");
-    EXPECT_EQ(log.back(), "didNavigate 2026-05-06");
+// Bounds that hold only part of the tapped month: the month opens on its first day within
+// them, and the move is reported with it; also when a delegate told of the move changes the
+// view mode (the year view is then gone before any update of its own).
+TEST_F(YearPresenterTest, ATapOnAMonthPartlyOutOfBoundsOpensOnItsFirstDayWithinThem) {
+    struct Switching : RecordingDelegate {
+        using RecordingDelegate::RecordingDelegate;
+        bool armed = false;
+        void calendarWillNavigateToDate(XQCalendar& calendar, const fnd::Date& date) override {
+            RecordingDelegate::calendarWillNavigateToDate(calendar, date);
+            if (std::exchange(armed, false)) calendar.setViewMode(XQCalendarViewModeMonthNames, true);
+        }
+    };
+    for (const bool switches : {false, true}) {
+        SCOPED_TRACE(switches ? "the delegate switches" : "plain");
+        const auto delegate = std::make_shared<Switching>(&log);
+        show({320, 568}, delegate);
+        calendar->setMinDate(day(2026, 5, 6));
+        calendar->setMaxDate(day(2026, 6, 10));
+        auto may = cell(0, 4);
+        ASSERT_TRUE(may);
+        log.clear();
+        delegate->armed = switches;
+        driver->tap(*may);
+        driver->runUntilIdle();
+        EXPECT_EQ(text(calendar->displayedDate()), "2026-05-06");
+        EXPECT_EQ(log.at(1), "willNavigate 2026-05-06");
+        EXPECT_EQ(log.back(), "didNavigate 2026-05-06");
+    }
 }
 
 TEST_F(YearPresenterTest, AMonthOutOfRangeOrWithoutPinchZoomIsReportedButNotOpened) {
