@@ -656,6 +656,8 @@ void Harness::apply(const Step& step) {
 // A setting changed (or the calendar gone) while a finger is down.
 void Harness::cut(long kind) {
     if (!calendar) return;
+    // The application's own calls: it holds the calendar while it makes them.
+    const auto keep = calendar;
     XQCalendar& c = *calendar;
     auto* base = dynamic_cast<XQCalendarPresenterBase*>(c.presenter().get());
     switch (kind) {
@@ -736,6 +738,7 @@ void Harness::pinch(const Step& step) {
     for (long i = 1; i <= frames; ++i) {
         driver->step();
         if (i == step.d && calendar) {
+            const auto keep = calendar; // the application's own calls
             if (step.c == 1) calendar->setViewMode(step.c + i % 3, true, i % 2, true);
             if (step.c == 2) calendar->setViewMode(XQCalendarViewModeWeek, true);
             if (step.c == 3) destroyCalendar();
