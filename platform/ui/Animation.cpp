@@ -3,6 +3,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/MediaClock.h"
 #include "platform/ui/detail/Interpolation.h"
+#include "platform/ui/detail/LayerAccess.h"
 #include "platform/ui/detail/LayerAnimations.h"
 
 #include <algorithm>
@@ -263,7 +264,7 @@ void advanceAnimations() {
     for (auto& task : std::exchange(e.nextTick, {}))
         post(std::move(task));
     // A tick moves what animated layers show (and may end their animations).
-    if (!e.layers.empty()) Layer::noteTreeChange();
+    if (!e.layers.empty()) detail::LayerAccess::noteTreeChange();
     // Only posting happens in here: no delegate runs while the list is walked.
     std::erase_if(e.layers, [now](const std::weak_ptr<Layer>& weak) {
         const std::shared_ptr<Layer> layer = weak.lock();

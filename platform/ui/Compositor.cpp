@@ -8,6 +8,7 @@
 #include "platform/ui/compositor/Painter.h"
 #include "platform/ui/compositor/SurfacePool.h"
 #include "platform/ui/detail/DamageRegion.h"
+#include "platform/ui/detail/LayerAccess.h"
 
 #include <cairo.h>
 
@@ -88,8 +89,9 @@ void Compositor::renderFrame(Layer& root, gfx::Size size, double scale) {
     if (!std::isfinite(scale) || scale <= 0) scale = 1;
     const double w = std::ceil(size.width * scale - 1e-9), h = std::ceil(size.height * scale - 1e-9);
     _statistics = {};
-    bool whole = _mode == FrameMode::whole || !_hasFrame || root.serialNumber() != _rootSerial ||
-                 scale != _scale || !(size == _size);
+    bool whole = _mode == FrameMode::whole || !_hasFrame ||
+                 detail::LayerAccess::serialNumber(root) != _rootSerial || scale != _scale ||
+                 !(size == _size);
     _size = size;
     _scale = scale;
     if (!(w >= 1 && h >= 1 && w <= kMaxFramePixels && h <= kMaxFramePixels)) {
@@ -111,13 +113,13 @@ void Compositor::renderFrame(Layer& root, gfx::Size size, double scale) {
         }
     }
     // Nothing has changed since the last frame: it stands as it is.
-    if (!whole && Layer::changeCount() == _changeCount && !AnimationEngine::hasAnimatedLayers() &&
-        gfx::currentAppearance() == _appearance) {
+    if (!whole && detail::LayerAccess::changeCount() == _changeCount &&
+        !AnimationEngine::hasAnimatedLayers() && gfx::currentAppearance() == _appearance) {
         if (_mode == FrameMode::verify) verify(root);
         return;
     }
-    _rootSerial = root.serialNumber();
-    _changeCount = Layer::changeCount();
+    _rootSerial = detail::LayerAccess::serialNumber(root);
+    _changeCount = detail::LayerAccess::changeCount();
     _appearance = gfx::currentAppearance();
 
     cairo_t* cr = cairo_create(_surface);

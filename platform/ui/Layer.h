@@ -49,6 +49,7 @@ class Layer;
 namespace detail {
 class LayerAnimations;
 struct AnimationAccess;
+struct LayerAccess;
 } // namespace detail
 
 // A property value by key, as actions and animations see it. `std::monostate` is nil (a
@@ -231,11 +232,6 @@ public:
     void displayTreeIfNeeded();
     // The longest side, in pixels, of a backing store drawn whole.
     static constexpr int maxStorePixels = 4096;
-    // Marks for display every layer whose bounded backing store no longer holds all of the
-    // part that shows (scrolled past its margin): it then moves, keeping the pixels it still
-    // holds and drawing only what it did not. The run loop calls it before each display pass;
-    // snapshots before theirs. True when it marked any.
-    static bool markBoundedStoresForDisplay();
     // Whether a bounded backing store in the tree of `root` no longer holds all of the part that
     // shows (and is not marked yet): what markBoundedStoresForDisplay would mark there. Nothing
     // is marked.
@@ -282,36 +278,6 @@ public:
     // How many separate drawings `drawOwnContent` makes (whether a faded layer needs to be
     // composited as a group).
     virtual int ownContentDrawingCount(const LayerState& state) const { return state.contents ? 1 : 0; }
-
-    // --- Change tracking (what the compositor's damage tracking reads). Every change that
-    // can alter what a layer draws (an animatable property, a clipping or antialiasing flag,
-    // its animations, its place in the tree) counts.
-    // A number no other layer made by this process has.
-    std::uint64_t serialNumber() const { return _serialNumber; }
-    // Counts the changes of the layer's own properties that its state (`modelState`) does
-    // not hold: clipping, sidedness, antialiasing, a subclass's own (a gradient's colours).
-    std::uint64_t changeVersion() const { return _changeVersion; }
-    // Counts every change of every layer and of every tree: unchanged, no layer anywhere
-    // looks different (animated layers aside: their looks follow the media time).
-    static std::uint64_t changeCount();
-    // Counts a change that no single layer's version records (a tree change, an animation tick).
-    static void noteTreeChange();
-    // What the last displays that redrew only part of the backing store changed: each made
-    // the image `to` from the one before it, and only inside its rectangle (bounds space).
-    struct ContentsUpdate {
-        struct Step {
-            std::uint64_t from = 0; // the image it started from (a serial number)
-            gfx::Rect rect = gfx::Rect::null();
-        };
-        static constexpr std::size_t kSteps = 4;
-        std::array<Step, kSteps> steps; // the last `count`, oldest first
-        std::size_t count = 0;
-        std::uint64_t to = 0; // the image the last one made
-        // Where the image `current` differs from the image `from` (serial numbers), in the
-        // bounds' space; null when that is not known (the whole may differ).
-        gfx::Rect changedSince(std::uint64_t from, std::uint64_t current) const;
-    };
-    const ContentsUpdate& lastContentsUpdate() const { return _contentsUpdate; }
 
     // --- Animations (see Animation.h).
     // Adds a copy of the animation under `key`; an animation already under the key is
@@ -378,6 +344,44 @@ protected:
 
 private:
     friend class rt::Access;
+    friend struct detail::LayerAccess;
+
+    // --- Change tracking, the plumbing of the compositor's damage, the animation engine, the
+    // window and the run loop (they reach it through detail::LayerAccess). Every change that
+    // can alter what a layer draws (an animatable property, a clipping or antialiasing flag,
+    // its animations, its place in the tree) counts.
+    // A number no other layer made by this process has.
+    std::uint64_t serialNumber() const { return _serialNumber; }
+    // Counts the changes of the layer's own properties that its state (`modelState`) does
+    // not hold: clipping, sidedness, antialiasing, a subclass's own (a gradient's colours).
+    std::uint64_t changeVersion() const { return _changeVersion; }
+    // Counts every change of every layer and of every tree: unchanged, no layer anywhere
+    // looks different (animated layers aside: their looks follow the media time).
+    static std::uint64_t changeCount();
+    // Counts a change that no single layer's version records (a tree change, an animation tick).
+    static void noteTreeChange();
+    // What the last displays that redrew only part of the backing store changed: each made
+    // the image `to` from the one before it, and only inside its rectangle (bounds space).
+    struct ContentsUpdate {
+        struct Step {
+            std::uint64_t from = 0; // the image it started from (a serial number)
+            gfx::Rect rect = gfx::Rect::null();
+        };
+        static constexpr std::size_t kSteps = 4;
+        std::array<Step, kSteps> steps; // the last `count`, oldest first
+        std::size_t count = 0;
+        std::uint64_t to = 0; // the image the last one made
+        // Where the image `current` differs from the image `from` (serial numbers), in the
+        // bounds' space; null when that is not known (the whole may differ).
+        gfx::Rect changedSince(std::uint64_t from, std::uint64_t current) const;
+    };
+    const ContentsUpdate& lastContentsUpdate() const { return _contentsUpdate; }
+
+    // Marks for display every layer whose bounded backing store no longer holds all of the
+    // part that shows (scrolled past its margin): it then moves, keeping the pixels it still
+    // holds and drawing only what it did not. The run loop calls it before each display pass;
+    // snapshots before theirs. True when it marked any.
+    static bool markBoundedStoresForDisplay();
 
     void attachSublayer(std::shared_ptr<Layer> layer, std::size_t index);
     void insertSublayerBeside(std::shared_ptr<Layer> layer, const Layer* sibling, bool above);

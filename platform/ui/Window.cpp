@@ -4,6 +4,7 @@
 #include "platform/ui/Host/RunLoop.h"
 #include "platform/ui/MediaClock.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/detail/LayerAccess.h"
 
 namespace ui {
 
@@ -98,7 +99,7 @@ void Window::orderOut() {
 void Window::layoutAndDisplayIfNeeded() {
     const std::shared_ptr<Window> keep = rt::sharedFrom(this);
     layoutIfNeeded();
-    Layer::markBoundedStoresForDisplay();
+    detail::LayerAccess::markBoundedStoresForDisplay();
     layer()->displayTreeIfNeeded();
 }
 

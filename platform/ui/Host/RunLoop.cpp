@@ -7,6 +7,7 @@
 #include "platform/ui/MediaClock.h"
 #include "platform/ui/Transaction.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/LayerAccess.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,7 +82,7 @@ void RunLoop::step() {
     for (const auto& window : shown)
         window->layoutIfNeeded();
     enter(Phase::display);
-    Layer::markBoundedStoresForDisplay();
+    detail::LayerAccess::markBoundedStoresForDisplay();
     for (const auto& window : shown)
         window->layer()->displayTreeIfNeeded();
     enter(Phase::commit);

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/detail/LayerAccess.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,7 +34,7 @@ struct DrawRecord {
     gfx::Rect damage;
     // How the contents came from earlier ones where only parts were redrawn: the layer's own
     // record, read only while the frame that made this record is made.
-    const Layer::ContentsUpdate* contentsUpdate = nullptr;
+    const LayerAccess::ContentsUpdate* contentsUpdate = nullptr;
 };
 
 // Adds to `damage` what changed from the frame recorded in `before` to the one in `after`

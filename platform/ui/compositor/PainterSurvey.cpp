@@ -1,4 +1,5 @@
 #include "platform/ui/compositor/Painter.h"
+#include "platform/ui/detail/LayerAccess.h"
 
 #include <cstring>
 
@@ -87,9 +88,9 @@ DrawRecord Painter::recordOf(const Layer& layer, const LayerState& state, const 
                              const gfx::Rect& clip, double opacity, std::uint64_t order, std::uint64_t group,
                              const gfx::Rect& damage) const {
     DrawRecord r;
-    r.serial = layer.serialNumber();
+    r.serial = LayerAccess::serialNumber(layer);
     r.order = order;
-    r.version = layer.changeVersion();
+    r.version = LayerAccess::changeVersion(layer);
     r.contents = state.contents ? state.contents->serialNumber() : 0;
     r.group = group;
     r.transform = transform;
@@ -104,14 +105,14 @@ DrawRecord Painter::recordOf(const Layer& layer, const LayerState& state, const 
                storeFootprint(contentsToDevice(state, gfx::affineTransform(transform)), state.contents.get())
                    .has_value();
     r.damage = damage;
-    r.contentsUpdate = &layer.lastContentsUpdate();
+    r.contentsUpdate = &LayerAccess::lastContentsUpdate(layer);
     return r;
 }
 
 void Painter::recordGroup(const Layer& layer, const LayerState& state, const gfx::Transform3D& toDevice,
                           const gfx::Rect& clip, double opacity, std::uint64_t order, const gfx::Rect& damage,
                           std::vector<DrawRecord>& records) const {
-    const std::uint64_t group = layer.serialNumber();
+    const std::uint64_t group = LayerAccess::serialNumber(layer);
     records.push_back(recordOf(layer, state, toDevice, clip, opacity, order, group, damage));
     recordMembers(layer, state, gfx::Transform3D::identity(), 1, order, group, damage, records);
 }

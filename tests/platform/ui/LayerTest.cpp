@@ -5,6 +5,7 @@
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Transaction.h"
+#include "platform/ui/detail/LayerAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -434,7 +435,9 @@ TEST(LayerDisplay, SparseDrawingsAreClearedBoxByBox) {
     const std::uint64_t first = layer->contents()->serialNumber();
     layer->setNeedsDisplayInRect({15, 10, 6, 6});
     layer->displayIfNeeded();
-    EXPECT_TRUE(layer->lastContentsUpdate().changedSince(first, layer->contents()->serialNumber()).isEmpty());
+    EXPECT_TRUE(detail::LayerAccess::lastContentsUpdate(*layer)
+                    .changedSince(first, layer->contents()->serialNumber())
+                    .isEmpty());
     dots.rects[1] = {20, 2, 4, 4};
     layer->display();
     Dots fresh;
@@ -522,7 +525,7 @@ TEST(LayerDisplay, ATallLayersStoreHoldsWhatShowsAndMovesWithIt) {
     compositor.setFrameMode(FrameMode::verify);
     const auto shows = [&](double top) {
         clip->setBounds({0, top, 50, 100});
-        Layer::markBoundedStoresForDisplay();
+        detail::LayerAccess::markBoundedStoresForDisplay();
         root->displayTreeIfNeeded();
         compositor.renderFrame(*root, {50, 100}, 2);
         const auto expected = gfx::test::render({50, 100}, 2, [&](gfx::GraphicsContext& c) {
@@ -540,7 +543,7 @@ TEST(LayerDisplay, ATallLayersStoreHoldsWhatShowsAndMovesWithIt) {
     // Scrolling within the margin keeps the store.
     const gfx::ImageRef store = tall->contents();
     clip->setBounds({0, 30, 50, 100});
-    EXPECT_FALSE(Layer::markBoundedStoresForDisplay());
+    EXPECT_FALSE(detail::LayerAccess::markBoundedStoresForDisplay());
     // Past it, the store moves: the pixels it still holds go with it, the rest is drawn.
     shows(90);
     EXPECT_EQ(bands.clipHeight, 58); // the 116 pixels it did not hold
