@@ -119,7 +119,7 @@ bool XQCalendarPresenterBase::navigateBack(bool animated) {
 
 bool XQCalendarPresenterBase::navigateByStep(std::optional<fnd::Date> date, bool forward, bool animated) {
     XQCalendar* calendar = owner();
-    if (!calendar || !date || (_transitionOpen && !_ownStepAllowed)) return false;
+    if (!calendar || !date || _capturing || (_transitionOpen && !_ownStepAllowed)) return false;
 
     const fnd::Date displayed = calendar->displayedDate();
     date = boundedStep(*date, forward);
@@ -137,6 +137,8 @@ std::optional<fnd::Date> XQCalendarPresenterBase::boundedStep(const fnd::Date& d
 void XQCalendarPresenterBase::navigateToDate(const fnd::Date& date, bool animated) {
     XQCalendar* calendar = owner();
     if (!calendar || date == calendar->displayedDate() || !fnd::Calendar::isRepresentable(date)) return;
+    // A delegate called while a transition's picture is drawn must not start another under it.
+    if (_capturing) return;
     // While a transition is open, only the swipe's own step moves (and only once): a delegate
     // told of it must not start another transition under it.
     if (_transitionOpen && !std::exchange(_ownStepAllowed, false)) return;
@@ -225,7 +227,14 @@ std::shared_ptr<XQViewTransition> XQCalendarPresenterBase::createTransition(cons
 
 gfx::ImageRef XQCalendarPresenterBase::takeScreenshot(const gfx::Rect& rect) {
     XQCalendar* calendar = owner();
-    return calendar ? calendar->takeScreenshot(rect) : nullptr;
+    if (!calendar) return nullptr;
+    auto self = rt::sharedFrom(this);
+    // Drawing the picture calls out to the delegate (cell looks, event shapes): navigations it
+    // asks for meanwhile are refused, as the transition is not open yet.
+    const bool wasCapturing = std::exchange(_capturing, true);
+    gfx::ImageRef image = calendar->takeScreenshot(rect);
+    _capturing = wasCapturing;
+    return image;
 }
 
 void XQCalendarPresenterBase::beginTransition() {

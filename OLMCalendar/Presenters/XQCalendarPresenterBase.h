@@ -275,4 +275,6 @@ private:
     bool _navigationOpen = false;
     // The step of the open transition runs (its will-navigate report may be under way).
     bool _stepping = false;
+    // A transition's picture is being drawn (navigations are refused meanwhile).
+    bool _capturing = false;
 };

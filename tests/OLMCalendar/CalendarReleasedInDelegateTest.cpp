@@ -15,18 +15,19 @@
 
 namespace {
 
-enum class Release { none, visuals, text, begin, navigateFromText };
+enum class Release { none, visuals, text, begin, navigateFromText, navigateAnimatedFromText };
 
 class ReleasingDelegate : public XQCalendarDelegate, public XQCalendarPresenterDelegate, public XQCalendarDataSource {
 public:
     std::shared_ptr<XQCalendar>* held = nullptr;
     Release at = Release::none;
+    int begins = 0;
 
     void fire(Release hook, XQCalendar& calendar) {
         if (hook != at) return;
         at = Release::none;
-        if (hook == Release::navigateFromText) {
-            calendar.navigateForward(false);
+        if (hook == Release::navigateFromText || hook == Release::navigateAnimatedFromText) {
+            calendar.navigateForward(hook == Release::navigateAnimatedFromText);
             return;
         }
         if (!held || !*held) return;
@@ -41,9 +42,11 @@ public:
     std::optional<std::string> calendarTextForEvent(XQCalendar& calendar, const XQCalendarEventRef&) override {
         fire(Release::text, calendar);
         fire(Release::navigateFromText, calendar);
+        fire(Release::navigateAnimatedFromText, calendar);
         return std::nullopt;
     }
     void presenterBeginTransition(XQCalendarPresenter& presenter, XQViewTransition&) override {
+        ++begins;
         if (auto* base = dynamic_cast<XQCalendarPresenterBase*>(&presenter); base && base->owner())
             fire(Release::begin, *base->owner());
     }
@@ -126,4 +129,17 @@ TEST_F(CalendarReleasedInDelegateTest, ADelegateThatNavigatesWhileEventsAreDrawn
     driver->runUntilIdle();
     EXPECT_NE(calendar->displayedDate(), shown);
     EXPECT_EQ(delegate->at, Release::none);
+}
+
+TEST_F(CalendarReleasedInDelegateTest, ANavigationAskedWhileATransitionsPictureIsDrawnIsRefused) {
+    // The first picture of an animated move draws cells that need it; a delegate navigating from
+    // there must not begin a second transition under the first.
+    show(XQCalendarViewModeMonth);
+    const fnd::Date shown = calendar->displayedDate();
+    delegate->at = Release::navigateAnimatedFromText;
+    calendar->reloadData();
+    calendar->navigateForward(true);
+    driver->runUntilIdle();
+    EXPECT_EQ(delegate->begins, 1);
+    EXPECT_NE(calendar->displayedDate(), shown);
 }
